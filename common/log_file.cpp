@@ -1,0 +1,193 @@
+#include "common/log_file.h"
+
+#include <cxxabi.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <typeinfo>
+
+namespace till {
+namespace {
+
+struct LogState {
+  std::mutex lock;
+  std::filesystem::path dir;  // empty: beside the running executable
+  std::string exeName;
+  std::filesystem::path path;
+  std::string prefix;
+  std::FILE* file = nullptr;
+  int32_t size = 0;
+  int32_t sizeLimit = kDefaultLogSizeLimit;
+  uint8_t levelMask = 0;
+};
+
+LogState& State() {
+  static LogState state;
+  return state;
+}
+
+bool FormPath(LogState& s) {
+  std::filesystem::path dir = s.dir;
+  std::string name = s.exeName;
+  if (dir.empty() || name.empty()) {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return false;
+    if (dir.empty()) dir = exe.parent_path();
+    if (name.empty()) name = exe.filename().string();
+  }
+  if (name.empty()) return false;
+  s.path = dir / (name + ".log");
+  s.prefix = " " + name.substr(0, name.find('.')) + ": ";
+  return true;
+}
+
+int OpenLocked(LogState& s) {
+  if (s.file) return 2;
+  if (!FormPath(s)) return 8;
+  std::error_code ec;
+  const auto existing = std::filesystem::file_size(s.path, ec);
+  s.size = ec ? 0 : static_cast<int32_t>(std::min<std::uintmax_t>(existing, INT32_MAX));
+  s.file = std::fopen(s.path.c_str(), "ab");
+  return s.file ? 0 : 4;
+}
+
+int CloseLocked(LogState& s) {
+  if (!s.file) return 1;
+  const int rc = std::fclose(s.file);
+  s.file = nullptr;
+  return rc == 0 ? 0 : 5;
+}
+
+int RotateLocked(LogState& s) {
+  const auto backup = std::filesystem::path(s.path).replace_extension(".LO0");
+  std::error_code ec;
+  std::filesystem::remove(backup, ec);
+  CloseLocked(s);
+  std::filesystem::rename(s.path, backup, ec);
+  if (ec) {
+    // Keep logging into the old file rather than losing lines.
+    OpenLocked(s);
+    return 7;
+  }
+  return OpenLocked(s);
+}
+
+std::string Now() {
+  const std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return LogTimestamp(tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900, tm.tm_hour, tm.tm_min,
+                      tm.tm_sec);
+}
+
+}  // namespace
+
+void SetLogLocation(const std::filesystem::path& dir, std::string_view exeName) {
+  LogState& s = State();
+  std::lock_guard guard(s.lock);
+  CloseLocked(s);
+  s.dir = dir;
+  s.exeName = std::string(exeName);
+}
+
+int OpenLogAt(const std::filesystem::path& home, std::string_view exeName) {
+  SetLogLocation(home, exeName);
+  return OpenLog();
+}
+
+int OpenLog() {
+  LogState& s = State();
+  std::lock_guard guard(s.lock);
+  return OpenLocked(s);
+}
+
+int CloseLog() {
+  LogState& s = State();
+  std::lock_guard guard(s.lock);
+  return CloseLocked(s);
+}
+
+int RotateLog() {
+  LogState& s = State();
+  std::lock_guard guard(s.lock);
+  return RotateLocked(s);
+}
+
+int WriteLog(std::string_view text, uint8_t level) {
+  LogState& s = State();
+  std::lock_guard guard(s.lock);
+  if (!s.file) return 1;
+  if (level != 0 && (level & s.levelMask) == 0) return 10;
+  if (s.size >= s.sizeLimit) {
+    RotateLocked(s);
+    if (!s.file) return 1;
+  }
+  std::string line = Now();
+  line += s.prefix;
+  line += text;
+  const auto counted = static_cast<int32_t>(line.size() + 2);
+  line += "\r\n";
+  const bool ok = std::fwrite(line.data(), 1, line.size(), s.file) == line.size();
+  s.size += counted;
+  return (std::fflush(s.file) == 0 && ok) ? 0 : 6;
+}
+
+int LogException(std::string_view place, const std::exception& e, std::string_view extra,
+                 uint8_t level) {
+  std::string text = "EXCEPTION in ";
+  text += place;
+  text += " - ";
+  text += ExceptionClassName(e);
+  text += ":\r\n";
+  text += e.what();
+  text += "\r\n";
+  text += extra;
+  return WriteLog(text, level);
+}
+
+void SetLogSizeLimit(int32_t bytes) {
+  LogState& s = State();
+  std::lock_guard guard(s.lock);
+  s.sizeLimit = bytes;
+}
+
+void SetLogLevelMask(uint8_t mask) {
+  LogState& s = State();
+  std::lock_guard guard(s.lock);
+  s.levelMask = mask;
+}
+
+std::filesystem::path LogFilePath() {
+  LogState& s = State();
+  std::lock_guard guard(s.lock);
+  if (s.path.empty()) FormPath(s);
+  return s.path;
+}
+
+std::filesystem::path LogBackupPath() {
+  return LogFilePath().replace_extension(".LO0");
+}
+
+std::string LogTimestamp(int day, int month, int year, int hour, int minute, int second) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%2d.%.2d.%.4d %.2d:%.2d:%.2d", day, month, year, hour, minute,
+                second);
+  return buf;
+}
+
+std::string ExceptionClassName(const std::exception& e) {
+  const char* mangled = typeid(e).name();
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> demangled(
+      abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+  std::string name = (status == 0 && demangled) ? demangled.get() : mangled;
+  const auto colon = name.rfind("::");
+  return colon == std::string::npos ? name : name.substr(colon + 2);
+}
+
+}  // namespace till
