@@ -1,0 +1,110 @@
+// The ecrsim program as a process: its first line, its answers on the line, its exit.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "server/line/frames.h"
+#include "sim/sim_fixture.h"
+
+namespace till::test {
+namespace {
+
+std::string EcrsimPath() {
+  const char* dir = std::getenv("TILL_BIN_DIR");
+  return std::string(dir ? dir : ".") + "/ecrsim";
+}
+
+// ecrsim with its stdout on a pipe; killed and reaped at the end of the scope.
+class EcrsimProcess {
+ public:
+  explicit EcrsimProcess(std::vector<std::string> args) {
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category(), "pipe2");
+    const std::string path = EcrsimPath();
+    args.insert(args.begin(), path);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(out[1], 1);
+      ::execv(path.c_str(), argv.data());
+      ::_exit(127);
+    }
+    ::close(out[1]);
+    out_ = out[0];
+  }
+  ~EcrsimProcess() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    ::close(out_);
+  }
+
+  // Reads stdout until EOF or the deadline.
+  std::string ReadOutput(int timeoutMs, bool untilNewline) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::string text;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (untilNewline && text.find('\n') != std::string::npos) break;
+      pollfd p{out_, POLLIN, 0};
+      if (::poll(&p, 1, 50) <= 0) continue;
+      char buf[256];
+      const ssize_t n = ::read(out_, buf, sizeof buf);
+      if (n <= 0) return text;  // EOF: the process has ended
+      text.append(buf, static_cast<std::size_t>(n));
+    }
+    return text;
+  }
+
+  int Terminate() {
+    ::kill(pid_, SIGTERM);
+    ReadOutput(kWaitMs * 2, false);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int out_ = -1;
+};
+
+TEST(EcrsimProgram, ServesItsEcrsAndEndsOnSigterm) {
+  EcrsimProcess sim({"--ecrs", "3", "--silent", "4", "--speed", "9600"});
+  const std::string first = sim.ReadOutput(kWaitMs, true);
+  const std::string prefix = "ecrsim: line on ";
+  ASSERT_EQ(first.rfind(prefix, 0), 0u) << first;
+  ASSERT_EQ(first.back(), '\n');
+
+  SlaveEnd slave;
+  slave.Open(first.substr(prefix.size(), first.size() - prefix.size() - 1));
+  slave.Write(TakeFrame(4) + TakeFrame(3));
+  EXPECT_EQ(slave.ReadBlock(kWaitMs).raw, EcrBlock("1003;"));
+  slave.Write(AckNakFrame(kACK) + BuildBlock("R2;1;", 9));
+  EXPECT_EQ(slave.Read(1, kWaitMs), std::string(1, static_cast<char>(kACK)));
+  EXPECT_EQ(slave.ReadBlock(kWaitMs).text, "E;");
+
+  EXPECT_EQ(sim.Terminate(), 0);
+}
+
+TEST(EcrsimProgram, HelpGoesToStdout) {
+  EcrsimProcess sim({"--help"});
+  const std::string text = sim.ReadOutput(kWaitMs, false);
+  EXPECT_NE(text.find("Usage: ecrsim [--ecrs 1,2,5]"), std::string::npos) << text;
+  EXPECT_EQ(sim.Terminate(), 0);
+}
+
+}  // namespace
+}  // namespace till::test
