@@ -1,0 +1,47 @@
+#pragma once
+// What the request handling asks of the poll thread; TPolThread serves it through
+// PolThreadControl, tests through a recording fake.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace till {
+
+class TPolThread;
+
+class IPollControl {
+ public:
+  virtual ~IPollControl() = default;
+  virtual void AddEcr(int ecrNo) = 0;
+  virtual void RemoveEcr(int ecrNo) = 0;
+  virtual void StartNoise() = 0;
+  virtual void StopNoise() = 0;
+  virtual void SetOnLineAnswer(std::string_view text) = 0;
+  virtual void SkipAnswer() = 0;
+};
+
+class PolThreadControl : public IPollControl {
+ public:
+  explicit PolThreadControl(TPolThread& thread) : thread_(thread) {}
+  void AddEcr(int ecrNo) override;
+  void RemoveEcr(int ecrNo) override;
+  void StartNoise() override;
+  void StopNoise() override;
+  void SetOnLineAnswer(std::string_view text) override;
+  void SkipAnswer() override;
+
+ private:
+  TPolThread& thread_;
+};
+
+// Where messages to clients go: the socket server, or a recorder in tests.
+class IClientSender {
+ public:
+  virtual ~IClientSender() = default;
+  // Throws when the message cannot be sent or queued.
+  virtual void SendData(uint16_t id, const std::string& message) = 0;
+  // Closes the client's connection; its disconnection is not reported back.
+  virtual void DropClient(uint16_t id) = 0;
+};
+
+}  // namespace till
