@@ -22,6 +22,20 @@ std::string ErrText(std::string_view head, int err, std::string_view place) {
   return std::string(head) + std::to_string(err) + "! " + std::string(place);
 }
 
+// "0A 61 62 0D | .ab." : the bytes in hex, then as text with non-printing bytes as dots.
+std::string TraceText(std::string_view bytes) {
+  static constexpr char digits[] = "0123456789ABCDEF";
+  std::string hex, text;
+  for (char c : bytes) {
+    const auto b = static_cast<uint8_t>(c);
+    if (!hex.empty()) hex += ' ';
+    hex += digits[b >> 4];
+    hex += digits[b & 15];
+    text += (b >= 0x20 && b < 0x7F) ? c : '.';
+  }
+  return hex + " | " + text;
+}
+
 std::string Cut(const std::string& text, int maxLen) {
   return ShortString(text, static_cast<std::size_t>(std::max(maxLen, 0)));
 }
@@ -103,6 +117,7 @@ void TSimpleComObject::StopNoise() {
 
 int TSimpleComObject::WriteStamped(std::string_view bytes, WriteStamp& stamp) {
   std::lock_guard lock(portLock_);
+  if (Trace) WriteLog("TX " + TraceText(bytes));
   stamp.tick = TickMs();
   LastWriteTick.store(stamp.tick);
   std::size_t written = 0;
@@ -176,6 +191,7 @@ std::optional<uint8_t> TSimpleComObject::ReadByte(int64_t deadline) {
       if (n > 0) {
         rxPos_ = 0;
         rxLen_ = static_cast<std::size_t>(n);
+        if (Trace) rxTrace_.append(reinterpret_cast<const char*>(rxBuf_.data()), rxLen_);
         return rxBuf_[rxPos_++];
       }
       if (n == 0) {
@@ -196,8 +212,33 @@ std::optional<uint8_t> TSimpleComObject::ReadByte(int64_t deadline) {
   return std::nullopt;
 }
 
+LinkResult TSimpleComObject::Traced(const char* exchange, LinkResult result) {
+  if (Trace) {
+    WriteLog(std::string("RX ") + TraceText(rxTrace_) + " -> " + exchange + " " + ResultText(result));
+  }
+  rxTrace_.clear();
+  return result;
+}
+
 LinkResult TSimpleComObject::TakeEcr(int ecrNo, std::string& block, int maxLen) {
   CheckOpen();
+  rxTrace_.clear();
+  return Traced("TakeEcr", TakeEcrImpl(ecrNo, block, maxLen));
+}
+
+LinkResult TSimpleComObject::SendBlock(std::string_view block) {
+  CheckOpen();
+  rxTrace_.clear();
+  return Traced("SendBlock", SendBlockImpl(block));
+}
+
+LinkResult TSimpleComObject::GetBlock(std::string& block, int maxLen, uint32_t answerTimeoutMs) {
+  CheckOpen();
+  rxTrace_.clear();
+  return Traced("GetBlock", GetBlockImpl(block, maxLen, answerTimeoutMs));
+}
+
+LinkResult TSimpleComObject::TakeEcrImpl(int ecrNo, std::string& block, int maxLen) {
   block.clear();
   DiscardInput();
   WriteStamp stamp;
@@ -246,8 +287,7 @@ void TSimpleComObject::FreeEcr() {
   }
 }
 
-LinkResult TSimpleComObject::SendBlock(std::string_view block) {
-  CheckOpen();
+LinkResult TSimpleComObject::SendBlockImpl(std::string_view block) {
   const std::string frame = BuildBlock(ShortString(block), Preamble());
   int retries = kRetries;
   WriteStamp stamp;
@@ -266,8 +306,8 @@ LinkResult TSimpleComObject::SendBlock(std::string_view block) {
   }
 }
 
-LinkResult TSimpleComObject::GetBlock(std::string& block, int maxLen, uint32_t answerTimeoutMs) {
-  CheckOpen();
+LinkResult TSimpleComObject::GetBlockImpl(std::string& block, int maxLen,
+                                          uint32_t answerTimeoutMs) {
   int retries = kRetries;
   int64_t base = LastWriteTick.load();
   int64_t timeout = static_cast<int64_t>(answerTimeoutMs) + LastTxTime.load();

@@ -51,6 +51,8 @@ class TSimpleComObject : public TBasicCommunicationObject {
   std::atomic<uint32_t> LastTxTime{0};    // wire time of the last write's bytes
   int SpeedIndex = -1;                    // row of Speed in the preamble table, or -1
   std::function<void()> OnComError;       // a read found the device gone
+  // Every frame written and every byte read, with each exchange's result, goes to the log.
+  std::atomic<bool> Trace{false};
 
  private:
   struct WriteStamp {
@@ -67,6 +69,11 @@ class TSimpleComObject : public TBasicCommunicationObject {
   // The next received byte, waiting one read slot at most and never past the deadline by more
   // than a millisecond; nothing when none came.
   std::optional<uint8_t> ReadByte(int64_t deadline);
+  LinkResult TakeEcrImpl(int ecrNo, std::string& block, int maxLen);
+  LinkResult SendBlockImpl(std::string_view block);
+  LinkResult GetBlockImpl(std::string& block, int maxLen, uint32_t answerTimeoutMs);
+  // Logs what the exchange received and its result when tracing; returns the result.
+  LinkResult Traced(const char* exchange, LinkResult result);
   void ReportPortLost(int err);
 
   TtyPort port_;
@@ -76,6 +83,7 @@ class TSimpleComObject : public TBasicCommunicationObject {
   std::array<uint8_t, 256> rxBuf_{};
   std::size_t rxPos_ = 0;
   std::size_t rxLen_ = 0;
+  std::string rxTrace_;  // bytes received in the current exchange, while tracing
 };
 
 }  // namespace till
