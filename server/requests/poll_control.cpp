@@ -8,6 +8,7 @@ void PolThreadControl::AddEcr(int ecrNo) { thread_.AddEcr(ecrNo); }
 void PolThreadControl::RemoveEcr(int ecrNo) { thread_.RemoveEcr(ecrNo); }
 void PolThreadControl::StartNoise() { thread_.StartNoise(); }
 void PolThreadControl::StopNoise() { thread_.StopNoise(); }
+void PolThreadControl::SetInLineCommand(std::string_view text) { thread_.SetInLineCommand(text); }
 void PolThreadControl::SetOnLineAnswer(std::string_view text) { thread_.SetOnLineAnswer(text); }
 void PolThreadControl::SkipAnswer() { thread_.SkipAnswer(); }
 

@@ -16,6 +16,8 @@ class IPollControl {
   virtual void RemoveEcr(int ecrNo) = 0;
   virtual void StartNoise() = 0;
   virtual void StopNoise() = 0;
+  // Only from inside OnInLineReady: the command goes out when the handler returns.
+  virtual void SetInLineCommand(std::string_view text) = 0;
   virtual void SetOnLineAnswer(std::string_view text) = 0;
   virtual void SkipAnswer() = 0;
 };
@@ -27,6 +29,7 @@ class PolThreadControl : public IPollControl {
   void RemoveEcr(int ecrNo) override;
   void StartNoise() override;
   void StopNoise() override;
+  void SetInLineCommand(std::string_view text) override;
   void SetOnLineAnswer(std::string_view text) override;
   void SkipAnswer() override;
 

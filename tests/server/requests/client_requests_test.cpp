@@ -18,6 +18,7 @@ struct FakePoll : IPollControl {
   void RemoveEcr(int n) override { calls.push_back("remove " + std::to_string(n)); }
   void StartNoise() override { calls.push_back("noise on"); }
   void StopNoise() override { calls.push_back("noise off"); }
+  void SetInLineCommand(std::string_view t) override { calls.push_back("inline " + std::string(t)); }
   void SetOnLineAnswer(std::string_view t) override { calls.push_back("answer " + std::string(t)); }
   void SkipAnswer() override { calls.push_back("skip"); }
 };
