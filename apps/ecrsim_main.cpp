@@ -1,27 +1,46 @@
 // ecrsim: a simulated ECR line on a pseudo-terminal (or a real tty) for the server to poll.
 #include <signal.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "sim/ecr_simulator.h"
+#include "sim/shop.h"
 
 namespace {
 
 constexpr std::string_view kUsage =
     "Usage: ecrsim [--ecrs 1,2,5] [--speed 4800] [--pace] [--link PATH] [--device TTY]\n"
-    "              [--silent N,...] [--help]\n"
+    "              [--silent N,...] [--shop] [--shop-interval MS] [--seed N]\n"
+    "              [--online ECR:TEXT]... [--help]\n"
     "  --ecrs LIST    logical numbers of the ECRs to play (default 1); ECR n has serial 1000+n\n"
     "  --speed BAUD   line speed (default 4800)\n"
     "  --pace         send and hear every byte only after its wire time at the speed\n"
     "  --link PATH    keep a symlink at PATH pointing at the pseudo-terminal\n"
     "  --device TTY   use a real tty instead of a pseudo-terminal\n"
     "  --silent LIST  ECRs that answer nothing\n"
+    "  --shop         the ECRs of --ecrs sell: each sends its next OnLine message (items,\n"
+    "                 payments, receipt ends, questions) once the one before was taken\n"
+    "                 and, for a question, answered or given up after 7000 ms; a message\n"
+    "                 the server does not take (nobody holds its SET) is given up after\n"
+    "                 7000 ms\n"
+    "  --shop-interval MS\n"
+    "                 time between one message and the next of an ECR, randomly between\n"
+    "                 half and one and a half times MS (default 1500)\n"
+    "  --seed N       start of the shop's randomness (default 1); the same seed gives the\n"
+    "                 same messages\n"
+    "  --online ECR:TEXT\n"
+    "                 queue the OnLine block TEXT (\"serial;exec mark;type;data...;\") for\n"
+    "                 ECR at start; may be given more than once, sent in that order;\n"
+    "                 the server reads the type right only after a serial of 5 or more\n"
+    "                 characters\n"
     "  --help         this text\n"
     "Prints \"ecrsim: line on PATH\", then runs until SIGTERM or SIGINT.\n"
     "Every command block is answered with \"E;\".\n";
@@ -33,6 +52,10 @@ struct Options {
   bool pace = false;
   std::string link;
   std::string device;
+  bool shop = false;
+  int shopIntervalMs = 1500;
+  uint32_t seed = 1;
+  std::vector<std::pair<int, std::string>> online;
 };
 
 int ParseNumber(const std::string& text, int low, int high) {
@@ -72,6 +95,19 @@ Options ParseOptions(int argc, char** argv) {
       options.link = value();
     } else if (arg == "--device") {
       options.device = value();
+    } else if (arg == "--shop") {
+      options.shop = true;
+    } else if (arg == "--shop-interval") {
+      options.shopIntervalMs = ParseNumber(value(), 1, 3600000);
+    } else if (arg == "--seed") {
+      options.seed = static_cast<uint32_t>(ParseNumber(value(), 0, 2147483647));
+    } else if (arg == "--online") {
+      const std::string item = value();
+      const std::size_t colon = item.find(':');
+      if (colon == std::string::npos || colon + 1 == item.size()) {
+        throw std::invalid_argument("--online needs ECR:TEXT, got " + item);
+      }
+      options.online.emplace_back(ParseNumber(item.substr(0, colon), 1, 99), item.substr(colon + 1));
     } else {
       throw std::invalid_argument("unknown option " + arg);
     }
@@ -112,16 +148,29 @@ int main(int argc, char** argv) {
       if (!sim.Plays(ecrNo)) sim.AddEcr(ecrNo, 1000 + ecrNo);
       sim.SetSilent(ecrNo, true);
     }
+    for (const auto& [ecrNo, text] : options.online) {
+      if (!sim.Plays(ecrNo)) sim.AddEcr(ecrNo, 1000 + ecrNo);
+      sim.QueueOnLine(ecrNo, text);
+    }
+    till::Shop::Options shopOptions;
+    shopOptions.interval = std::chrono::milliseconds(options.shopIntervalMs);
+    shopOptions.seed = options.seed;
+    till::Shop shop(sim, shopOptions);
+    if (options.shop) {
+      for (const int ecrNo : options.ecrs) shop.AddEcr(ecrNo);
+    }
     if (options.device.empty()) {
       sim.OpenPty(options.link);
     } else {
       sim.OpenDevice(options.device);
     }
     sim.Start();
+    if (options.shop) shop.Start();
     std::cout << "ecrsim: line on " << sim.LinePath() << std::endl;
 
     int signal = 0;
     sigwait(&stopSignals, &signal);
+    shop.Stop();
     sim.Stop();
   } catch (const std::exception& e) {
     std::cerr << "ecrsim: " << e.what() << std::endl;

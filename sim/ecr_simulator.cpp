@@ -148,6 +148,16 @@ std::size_t EcrSimulator::OnLineQueued(int ecrNo) const {
   return ecr ? ecr->onLine.size() : 0;
 }
 
+bool EcrSimulator::WithdrawOnLine(int ecrNo, const std::string& text) {
+  std::lock_guard lock(mutex_);
+  SimEcr* ecr = Find(ecrNo);
+  if (!ecr || ecr->onLine.empty() || ecr->onLine.front() != text) return false;
+  // Sent and waiting for the server's ACK: the ACK pops the queue's front.
+  if (current_ == ecrNo && phase_ == Phase::WaitTakeAck && sentOnLine_) return false;
+  ecr->onLine.pop_front();
+  return true;
+}
+
 std::optional<SimEcr> EcrSimulator::Ecr(int ecrNo) const {
   std::lock_guard lock(mutex_);
   const SimEcr* ecr = Find(ecrNo);
@@ -500,6 +510,7 @@ void EcrSimulator::OnBlock(bool good, const std::string& text, std::unique_lock<
   Send(std::string(1, static_cast<char>(kACK)));
   ++ecr->execMark;
   ++ecr->answersTaken;
+  ecr->lastAnswer = text;
   phase_ = Phase::Idle;
   const AnswerObserver observer = observer_;
   if (!observer) return;

@@ -60,6 +60,9 @@ class EcrSimulator {
   void SetAnswerObserver(AnswerObserver observer);
   void QueueOnLine(int ecrNo, const std::string& text);
   std::size_t OnLineQueued(int ecrNo) const;
+  // Takes back the first queued OnLine message when it is text and is not being sent right
+  // now (an ECR that gives up a message nobody takes); false when it was not withdrawn.
+  bool WithdrawOnLine(int ecrNo, const std::string& text);
   // A copy of the ECR's record (nullopt when not played).
   std::optional<SimEcr> Ecr(int ecrNo) const;
 

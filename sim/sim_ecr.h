@@ -28,6 +28,7 @@ struct SimEcr {
   EcrFaults faults;
   uint64_t commandsHandled = 0;
   uint64_t answersTaken = 0;
+  std::string lastAnswer;  // the server's last answer to one of its OnLine messages
 
   // The short block that tells the server the ECR is ready for a command: "serial;",
   // cut to 7 characters so it always reads as InLine.

@@ -99,6 +99,60 @@ TEST(EcrsimProgram, ServesItsEcrsAndEndsOnSigterm) {
   EXPECT_EQ(sim.Terminate(), 0);
 }
 
+// The line path from ecrsim's first line; empty when it did not come.
+std::string LinePathOf(EcrsimProcess& sim) {
+  const std::string first = sim.ReadOutput(kWaitMs, true);
+  const std::string prefix = "ecrsim: line on ";
+  if (first.rfind(prefix, 0) != 0 || first.back() != '\n') return {};
+  return first.substr(prefix.size(), first.size() - prefix.size() - 1);
+}
+
+TEST(EcrsimProgram, OnlineBlocksGoOutInOrderThenThePollBlock) {
+  EcrsimProcess sim({"--ecrs", "3", "--online", "3:12345678;0;0;1;", "--online",
+                     "7:12345678;0;G;2;", "--online", "3:12345678;0;2;5;1000;250;"});
+  const std::string path = LinePathOf(sim);
+  ASSERT_FALSE(path.empty());
+  SlaveEnd slave;
+  slave.Open(path);
+  const std::string expected[] = {"12345678;0;0;1;", "12345678;0;2;5;1000;250;", "1003;"};
+  for (const std::string& text : expected) {
+    slave.Write(TakeFrame(3));
+    EXPECT_EQ(slave.ReadBlock(kWaitMs).text, text);
+    slave.Write(AckNakFrame(kACK) + FreeFrame(9));
+  }
+  // An ECR named only by --online is played too.
+  slave.Write(TakeFrame(7));
+  EXPECT_EQ(slave.ReadBlock(kWaitMs).text, "12345678;0;G;2;");
+  EXPECT_EQ(sim.Terminate(), 0);
+}
+
+TEST(EcrsimProgram, ShopEcrsSendMessagesOfTheirOwn) {
+  EcrsimProcess sim({"--ecrs", "3,4", "--shop", "--shop-interval", "20", "--seed", "5"});
+  const std::string path = LinePathOf(sim);
+  ASSERT_FALSE(path.empty());
+  SlaveEnd slave;
+  slave.Open(path);
+  for (const int ecrNo : {3, 4}) {
+    std::string block;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (block.size() <= 7 && std::chrono::steady_clock::now() < deadline) {
+      slave.Write(TakeFrame(ecrNo));
+      block = slave.ReadBlock(kWaitMs).text;
+      slave.Write(AckNakFrame(kACK) + FreeFrame(9));
+    }
+    EXPECT_EQ(block.rfind("0000100" + std::to_string(ecrNo) + ";0;", 0), 0u) << block;
+  }
+  EXPECT_EQ(sim.Terminate(), 0);
+}
+
+TEST(EcrsimProgram, BadOnlineOptionIsRefused) {
+  for (const char* bad : {"3", "3:", "100:12345678;0;0;1;"}) {
+    EcrsimProcess sim({"--online", bad});
+    EXPECT_EQ(sim.ReadOutput(kWaitMs, false), "");  // ends at once, the usage on stderr
+    EXPECT_EQ(sim.Terminate(), 2) << bad;
+  }
+}
+
 TEST(EcrsimProgram, HelpGoesToStdout) {
   EcrsimProcess sim({"--help"});
   const std::string text = sim.ReadOutput(kWaitMs, false);
