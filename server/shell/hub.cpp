@@ -1,0 +1,199 @@
+#include "server/shell/hub.h"
+
+#include <stdexcept>
+
+#include "common/code_tables.h"
+#include "common/log_file.h"
+#include "common/version.h"
+#include "server/line/acceptance_check.h"
+#include "server/line/tty_port.h"
+
+namespace till {
+
+void THub::PollForwarder::AddEcr(int n) {
+  if (TPolThread* t = thread.load()) t->AddEcr(n);
+}
+void THub::PollForwarder::RemoveEcr(int n) {
+  if (TPolThread* t = thread.load()) t->RemoveEcr(n);
+}
+void THub::PollForwarder::StartNoise() {
+  if (TPolThread* t = thread.load()) t->StartNoise();
+}
+void THub::PollForwarder::StopNoise() {
+  if (TPolThread* t = thread.load()) t->StopNoise();
+}
+void THub::PollForwarder::SetInLineCommand(std::string_view text) {
+  if (TPolThread* t = thread.load()) t->SetInLineCommand(text);
+}
+void THub::PollForwarder::SetOnLineAnswer(std::string_view text) {
+  if (TPolThread* t = thread.load()) t->SetOnLineAnswer(text);
+}
+void THub::PollForwarder::SkipAnswer() {
+  if (TPolThread* t = thread.load()) t->SkipAnswer();
+}
+
+THub::THub(Reactor& reactor, HubPaths paths, Overrides overrides)
+    : reactor_(reactor),
+      paths_(std::move(paths)),
+      overrides_(std::move(overrides)),
+      ini_(paths_.Ini()),
+      codeStru_(paths_.Settings(), settings_),
+      sock_(reactor),
+      requests_(state_, poll_, sock_,
+                {[this](int k) { return settings_.SetPassword(k).Get(); },
+                 [this] { return options_.OldFPMode; }, VersionText()}),
+      messages_(state_, requests_, poll_, settings_, [this] { codeStru_.Save(); },
+                {[this] { return options_.OldFPMode; }}) {
+  WriteLog(Title() + " executed.");
+  if (!codeStru_.Valid()) {
+    throw std::runtime_error("Cannot use the settings file " + paths_.Settings().string());
+  }
+  sock_.OnDataIn = [this](uint16_t id, const std::string& data) {
+    requests_.HandleClientMessage(id, data);
+  };
+  sock_.OnDisconnect = [this](uint16_t id) { requests_.ClientGone(id); };
+  ReadIni();
+}
+
+THub::~THub() {
+  if (running_) Stop();
+}
+
+std::string THub::Title() const {
+  const std::string version = VersionText();
+  return "Tillhub " + version.substr(0, version.rfind('.'));
+}
+
+void THub::ReadIni() {
+  ini_.Load();
+  options_ = ReadHubIni(ini_);
+  SetPriorityClass(options_.Priority);
+  const CodeTableChoice choice = CodeTableFromLanguageId(options_.LanguageID);
+  codeTableIndex_ = choice.table;
+  options_.LanguageID = choice.languageId;
+}
+
+bool THub::CheckAdminPassword(const std::string& password) {
+  std::lock_guard guard(state_.TableLock);
+  return password == settings_.AdminPassword.Get();
+}
+
+void THub::CreatePollThread() {
+  thread_ = std::make_unique<TPolThread>();
+  thread_->Link = link_.get();
+  messages_.Wire(*thread_);
+  thread_->SetCodeTable(CodeTableBytes(codeTableIndex_));
+  poll_.thread.store(thread_.get());
+  thread_->StopNoise();
+}
+
+void THub::Start() {
+  if (running_) return;
+  try {
+    ReadIni();
+    {
+      std::lock_guard guard(state_.TableLock);
+      codeStru_.Load();
+    }
+    link_ = std::make_unique<TSimpleComObject>();
+    link_->PortName = settings_.PortName.Get();
+    link_->DevicePath = DevicePathFor(link_->PortName,
+                                      overrides_.Device.empty() ? options_.Device : overrides_.Device);
+    devicePath_ = link_->DevicePath;
+    link_->SetSpeed(overrides_.Speed ? overrides_.Speed : settings_.Speed);
+    link_->OnCheckBlock = MakeCheckBlockHandler(requests_);
+    link_->OnComError = [this] { OnPortLost(); };
+    link_->Trace = overrides_.Trace;
+    CreatePollThread();
+    link_->Open();
+    thread_->Resume();
+
+    sock_.LocalPort = overrides_.TcpPort ? overrides_.TcpPort : settings_.IpPort;
+    sock_.BindAddress = options_.BindAddress;
+    sock_.Start();
+    running_ = true;
+    WriteLog(Title() + " started on " + devicePath_ + ".");
+  } catch (const std::exception&) {
+    Stop();
+    throw;
+  }
+}
+
+void THub::Stop() {
+  StopComConnect();
+  // The thread's destruction sends a free frame and closes the link.
+  poll_.thread.store(nullptr);
+  thread_.reset();
+  link_.reset();
+  sock_.Stop();
+  {
+    std::lock_guard guard(state_.TableLock);
+    state_.Reset();
+  }
+  running_ = false;
+  portLost_ = false;
+  WriteLog(Title() + " stopped.");
+}
+
+void THub::Close() {
+  {
+    std::lock_guard guard(state_.TableLock);
+    codeStru_.Save();
+  }
+  if (running_) Stop();
+  WriteLog(Title() + " closed by user.");
+}
+
+void THub::OnPortLost() {
+  // Raised inside a read of the poll thread, once per failing read: react to the first.
+  if (portLost_.exchange(true)) return;
+  thread_->ClearEcrs();
+  link_->Close(true);  // no free frame: the device is gone
+  reactor_.Post([this] {
+    if (!running_ || comConnect_ != 0) return;
+    comConnect_ = reactor_.AddTimer(kComConnectIntervalMs, kComConnectIntervalMs,
+                                    [this] { ComConnectTick(); });
+  });
+}
+
+void THub::StopComConnect() {
+  if (comConnect_ == 0) return;
+  reactor_.CancelTimer(comConnect_);
+  comConnect_ = 0;
+}
+
+void THub::ComConnectTick() {
+  if (!running_) return StopComConnect();
+  {
+    TtyPort probe;
+    if (const int err = probe.Open(devicePath_); err != 0) {
+      WriteLog("Unable to open Serial Port: " + devicePath_ + ". Error: " + std::to_string(err));
+      return;  // the timer tries again in a second
+    }
+  }
+  // A poll thread that died on the closed port while it was gone is replaced (before the
+  // link opens: a thread's destruction closes its link).
+  if (thread_->Finished()) {
+    poll_.thread.store(nullptr);
+    thread_.reset();
+    CreatePollThread();
+    thread_->Resume();
+  }
+  try {
+    link_->Open();
+  } catch (const std::exception& e) {
+    LogException("THub.ComConnect", e);
+    return;
+  }
+  StopComConnect();
+  portLost_ = false;
+  std::lock_guard guard(state_.TableLock);
+  // The table knows which ECRs are in use, including those taken while the port was gone.
+  for (int n = 1; n <= kMaxEcrNo; ++n) {
+    if (state_.Ecrs[n].TakeCount > 0) thread_->AddEcr(n);
+  }
+  // The reopened link has a new noise thread; it runs while ECRs are in use.
+  if (state_.PollingActive) link_->StartNoise();
+}
+
+}  // namespace till

@@ -1,0 +1,107 @@
+#pragma once
+// The server's lifecycle without any user interface: it owns the socket server, the link, the
+// poll thread, the request handling and the settings, and starts, stops, reconnects a lost
+// port and closes. tillhubd drives it from its main loop; the tray program adds its menu.
+// Start, Stop, Close and the reconnect timer run in the reactor's thread.
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "common/ini_file.h"
+#include "server/line/pol_thread.h"
+#include "server/line/simple_com_object.h"
+#include "server/requests/client_requests.h"
+#include "server/requests/ecr_messages.h"
+#include "server/requests/reactor.h"
+#include "server/requests/request_state.h"
+#include "server/requests/sock_server.h"
+#include "server/shell/code_stru.h"
+#include "server/shell/hub_ini.h"
+#include "server/shell/hub_paths.h"
+#include "server/shell/server_settings.h"
+
+namespace till {
+
+inline constexpr int64_t kComConnectIntervalMs = 1000;
+
+// Values given on the command line for this run only; 0 or empty keep the settings.
+struct HubOverrides {
+  std::string Device;
+  uint32_t Speed = 0;
+  uint16_t TcpPort = 0;
+  bool Trace = false;
+};
+
+class THub {
+ public:
+  using Overrides = HubOverrides;
+
+  // Logs "%s executed.", binds the settings file and reads the INI. Throws std::runtime_error
+  // when the settings file cannot be used.
+  THub(Reactor& reactor, HubPaths paths, Overrides overrides = {});
+  ~THub();
+  THub(const THub&) = delete;
+  THub& operator=(const THub&) = delete;
+
+  // Throws the failing step's error after stopping everything again.
+  void Start();
+  void Stop();
+  // Saves the settings, stops, logs the title followed by " closed by user.".
+  void Close();
+
+  bool Running() const { return running_.load(); }
+  bool PortLost() const { return portLost_.load(); }
+  bool CheckAdminPassword(const std::string& password);
+  std::string Title() const;
+  std::string DevicePath() const { return devicePath_; }
+  uint16_t TcpPort() const { return sock_.BoundPort(); }
+  int CodeTableIndex() const { return codeTableIndex_; }
+  const HubOptions& Options() const { return options_; }
+  TRequestState& State() { return state_; }
+  ServerSettings& Settings() { return settings_; }
+
+ private:
+  // Forwards to the poll thread of the current run, which changes with every start.
+  class PollForwarder : public IPollControl {
+   public:
+    std::atomic<TPolThread*> thread{nullptr};
+    void AddEcr(int ecrNo) override;
+    void RemoveEcr(int ecrNo) override;
+    void StartNoise() override;
+    void StopNoise() override;
+    void SetInLineCommand(std::string_view text) override;
+    void SetOnLineAnswer(std::string_view text) override;
+    void SkipAnswer() override;
+  };
+
+  void ReadIni();
+  void CreatePollThread();
+  void OnPortLost();      // poll thread
+  void ComConnectTick();  // reactor thread
+  void StopComConnect();
+
+  Reactor& reactor_;
+  HubPaths paths_;
+  Overrides overrides_;
+  IniFile ini_;
+  HubOptions options_;
+  int codeTableIndex_ = 1;
+  ServerSettings settings_;
+  TCodeStru codeStru_;
+  TRequestState state_;
+  PollForwarder poll_;
+  TSockServer sock_;
+  TClientRequests requests_;
+  TEcrMessages messages_;
+  std::unique_ptr<TSimpleComObject> link_;
+  std::unique_ptr<TPolThread> thread_;
+  std::string devicePath_;
+  std::atomic<bool> running_{false};
+  std::atomic<bool> portLost_{false};
+  Reactor::TimerId comConnect_ = 0;
+};
+
+}  // namespace till

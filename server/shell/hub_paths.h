@@ -1,0 +1,21 @@
+#pragma once
+// Where one server keeps its files: all in its home folder, named after the executable.
+#include <filesystem>
+#include <string>
+
+namespace till {
+
+struct HubPaths {
+  std::filesystem::path Home;
+  std::string ExeName = "tillhubd";
+
+  std::filesystem::path Ini() const { return Home / (ExeName + ".INI"); }
+  std::filesystem::path Settings() const { return Home / (ExeName + ".STG"); }
+  std::filesystem::path Lock() const { return Home / (ExeName + ".lock"); }
+  std::filesystem::path Socket() const { return Home / (ExeName + ".sock"); }
+};
+
+// The folder of the running executable.
+std::filesystem::path ExecutableFolder();
+
+}  // namespace till
