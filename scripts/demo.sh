@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# The main job on a simulated line: ecrsim plays a few selling ECRs on a pseudo-terminal,
+# tillhubd serves that line, and a short client session takes SET 1 and prints what the ECRs
+# report. Everything lives in a temporary home; Ctrl+C ends it all.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bin=build/bin
+home=$(mktemp -d /tmp/tillhub-demo.XXXXXX)
+port=${TILL_DEMO_PORT:-4999}
+ecrs=1,2,3
+pids=()
+cleanup() {
+  trap - EXIT INT TERM
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  echo "demo: the log and settings stay in $home"
+}
+trap cleanup EXIT INT TERM
+
+shop_args=()
+if "$bin/ecrsim" --help | grep -q -- --shop; then shop_args=(--shop); fi
+"$bin/ecrsim" --ecrs "$ecrs" --link "$home/line" "${shop_args[@]}" &
+pids+=($!)
+for _ in $(seq 50); do [ -e "$home/line" ] && break; sleep 0.1; done
+
+"$bin/tillhubd" --home "$home" --device "$home/line" --tcp-port "$port" &
+pids+=($!)
+touch "$home/tillhubd.log"
+tail -n +1 -f "$home/tillhubd.log" | sed -u 's/^/log: /' &
+pids+=($!)
+
+echo "demo: tillhubd serves ECRs $ecrs on TCP port $port (home $home); Ctrl+C ends the demo"
+/usr/bin/python3 scripts/demo_client.py "$port" "$ecrs" &
+pids+=($!)
+wait "${pids[1]}"
