@@ -245,36 +245,41 @@ LinkResult TSimpleComObject::TakeEcrImpl(int ecrNo, std::string& block, int maxL
   if (const int err = WriteStamped(TakeFrame(ecrNo), stamp); err != 0) {
     WriteLog(ErrText("Write error ", err, "TakeEcr"));
   }
-  int64_t base = stamp.tick;
-  int64_t timeout = static_cast<int64_t>(stamp.txTime) + kTakeAnswerMs;
-  bool started = false;
+  BlockWait wait{stamp.tick, static_cast<int64_t>(stamp.txTime) + kTakeAnswerMs, false};
   BlockReceiver rx;
+  const auto end = AwaitBlockEnd(rx, wait);
+  if (!end) return wait.started ? lrByteTimeOut : lrTimeOut;
+  if (*end == BlockReceiver::Step::Bad) return lrBadCRC;
+  bool accept = true;
+  if (OnCheckBlock) OnCheckBlock(*this, static_cast<uint8_t>(ecrNo), accept, rx.Text());
+  block = Cut(rx.Text(), maxLen);
+  if (!accept) return lrRefused;
+  AckNak(kACK);
+  return lrOK;
+}
+
+std::optional<BlockReceiver::Step> TSimpleComObject::AwaitBlockEnd(BlockReceiver& rx,
+                                                                   BlockWait& wait) {
   while (true) {
-    const auto b = ReadByte(base + timeout);
+    const auto b = ReadByte(wait.base + wait.timeout);
     const int64_t now = TickMs();
-    if (now > base + timeout) return started ? lrByteTimeOut : lrTimeOut;
+    if (now > wait.base + wait.timeout) return std::nullopt;
     if (!b) continue;
-    switch (rx.Feed(*b)) {
+    switch (const auto step = rx.Feed(*b)) {
       case BlockReceiver::Step::None:
         break;
       case BlockReceiver::Step::Started:
-        started = true;
-        timeout = kInterByteMs;
-        base = now;
+        // From the opening LF on, every byte must follow the one before within 100 ms.
+        wait.started = true;
+        wait.timeout = kInterByteMs;
+        wait.base = now;
         break;
       case BlockReceiver::Step::Byte:
-        base = now;
+        wait.base = now;
         break;
+      case BlockReceiver::Step::Good:
       case BlockReceiver::Step::Bad:
-        return lrBadCRC;
-      case BlockReceiver::Step::Good: {
-        bool accept = true;
-        if (OnCheckBlock) OnCheckBlock(*this, static_cast<uint8_t>(ecrNo), accept, rx.Text());
-        block = Cut(rx.Text(), maxLen);
-        if (!accept) return lrRefused;
-        AckNak(kACK);
-        return lrOK;
-      }
+        return step;
     }
   }
 }
@@ -309,42 +314,25 @@ LinkResult TSimpleComObject::SendBlockImpl(std::string_view block) {
 LinkResult TSimpleComObject::GetBlockImpl(std::string& block, int maxLen,
                                           uint32_t answerTimeoutMs) {
   int retries = kRetries;
-  int64_t base = LastWriteTick.load();
-  int64_t timeout = static_cast<int64_t>(answerTimeoutMs) + LastTxTime.load();
-  bool started = false;
+  BlockWait wait{LastWriteTick.load(),
+                 static_cast<int64_t>(answerTimeoutMs) + LastTxTime.load(), false};
   BlockReceiver rx;
   block.clear();
   while (true) {
-    const auto b = ReadByte(base + timeout);
-    const int64_t now = TickMs();
-    if (now > base + timeout) return started ? lrByteTimeOut : lrTimeOut;
-    if (!b) continue;
-    switch (rx.Feed(*b)) {
-      case BlockReceiver::Step::None:
-        break;
-      case BlockReceiver::Step::Started:
-        started = true;
-        timeout = kInterByteMs;
-        base = now;
-        break;
-      case BlockReceiver::Step::Byte:
-        base = now;
-        break;
-      case BlockReceiver::Step::Good:
-        AckNak(kACK);
-        block = Cut(rx.Text(), maxLen);
-        return lrOK;
-      case BlockReceiver::Step::Bad: {
-        if (retries == 0) return lrNAK;
-        --retries;
-        WriteStamp stamp;
-        AckNakStamped(kNAK, stamp);
-        // The repeat must begin within the inter-byte time after the NAK has left.
-        base = stamp.tick + stamp.txTime;
-        rx.Reset();
-        break;
-      }
+    const auto end = AwaitBlockEnd(rx, wait);
+    if (!end) return wait.started ? lrByteTimeOut : lrTimeOut;
+    if (*end == BlockReceiver::Step::Good) {
+      AckNak(kACK);
+      block = Cut(rx.Text(), maxLen);
+      return lrOK;
     }
+    if (retries == 0) return lrNAK;
+    --retries;
+    WriteStamp stamp;
+    AckNakStamped(kNAK, stamp);
+    // The repeat must begin within the inter-byte time after the NAK has left.
+    wait.base = stamp.tick + stamp.txTime;
+    rx.Reset();
   }
 }
 

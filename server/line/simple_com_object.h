@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "server/line/basic_communication_object.h"
+#include "server/line/block_receiver.h"
 #include "server/line/tty_port.h"
 
 namespace till {
@@ -55,6 +56,12 @@ class TSimpleComObject : public TBasicCommunicationObject {
   std::atomic<bool> Trace{false};
 
  private:
+  // The deadline of a block being awaited: base + timeout, moved on by every byte.
+  struct BlockWait {
+    int64_t base;
+    int64_t timeout;
+    bool started;
+  };
   struct WriteStamp {
     int64_t tick = 0;
     uint32_t txTime = 0;
@@ -69,6 +76,9 @@ class TSimpleComObject : public TBasicCommunicationObject {
   // The next received byte, waiting one read slot at most and never past the deadline by more
   // than a millisecond; nothing when none came.
   std::optional<uint8_t> ReadByte(int64_t deadline);
+  // Feeds received bytes to the receiver until a block ends, good or bad; nothing when the
+  // deadline passes first.
+  std::optional<BlockReceiver::Step> AwaitBlockEnd(BlockReceiver& rx, BlockWait& wait);
   LinkResult TakeEcrImpl(int ecrNo, std::string& block, int maxLen);
   LinkResult SendBlockImpl(std::string_view block);
   LinkResult GetBlockImpl(std::string& block, int maxLen, uint32_t answerTimeoutMs);

@@ -4,12 +4,26 @@
 
 namespace till {
 
-void PolThreadControl::AddEcr(int ecrNo) { thread_.AddEcr(ecrNo); }
-void PolThreadControl::RemoveEcr(int ecrNo) { thread_.RemoveEcr(ecrNo); }
-void PolThreadControl::StartNoise() { thread_.StartNoise(); }
-void PolThreadControl::StopNoise() { thread_.StopNoise(); }
-void PolThreadControl::SetInLineCommand(std::string_view text) { thread_.SetInLineCommand(text); }
-void PolThreadControl::SetOnLineAnswer(std::string_view text) { thread_.SetOnLineAnswer(text); }
-void PolThreadControl::SkipAnswer() { thread_.SkipAnswer(); }
+void PolThreadControl::AddEcr(int ecrNo) {
+  if (TPolThread* t = thread_.load()) t->AddEcr(ecrNo);
+}
+void PolThreadControl::RemoveEcr(int ecrNo) {
+  if (TPolThread* t = thread_.load()) t->RemoveEcr(ecrNo);
+}
+void PolThreadControl::StartNoise() {
+  if (TPolThread* t = thread_.load()) t->StartNoise();
+}
+void PolThreadControl::StopNoise() {
+  if (TPolThread* t = thread_.load()) t->StopNoise();
+}
+void PolThreadControl::SetInLineCommand(std::string_view text) {
+  if (TPolThread* t = thread_.load()) t->SetInLineCommand(text);
+}
+void PolThreadControl::SetOnLineAnswer(std::string_view text) {
+  if (TPolThread* t = thread_.load()) t->SetOnLineAnswer(text);
+}
+void PolThreadControl::SkipAnswer() {
+  if (TPolThread* t = thread_.load()) t->SkipAnswer();
+}
 
 }  // namespace till

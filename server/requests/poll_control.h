@@ -1,6 +1,7 @@
 #pragma once
 // What the request handling asks of the poll thread; TPolThread serves it through
 // PolThreadControl, tests through a recording fake.
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,9 +23,11 @@ class IPollControl {
   virtual void SkipAnswer() = 0;
 };
 
+// Forwards to the poll thread attached now; the server attaches a new one at every start and
+// none while stopped, when the calls do nothing.
 class PolThreadControl : public IPollControl {
  public:
-  explicit PolThreadControl(TPolThread& thread) : thread_(thread) {}
+  void Attach(TPolThread* thread) { thread_.store(thread); }
   void AddEcr(int ecrNo) override;
   void RemoveEcr(int ecrNo) override;
   void StartNoise() override;
@@ -34,7 +37,7 @@ class PolThreadControl : public IPollControl {
   void SkipAnswer() override;
 
  private:
-  TPolThread& thread_;
+  std::atomic<TPolThread*> thread_{nullptr};
 };
 
 // Where messages to clients go: the socket server, or a recorder in tests.

@@ -10,28 +10,6 @@
 
 namespace till {
 
-void THub::PollForwarder::AddEcr(int n) {
-  if (TPolThread* t = thread.load()) t->AddEcr(n);
-}
-void THub::PollForwarder::RemoveEcr(int n) {
-  if (TPolThread* t = thread.load()) t->RemoveEcr(n);
-}
-void THub::PollForwarder::StartNoise() {
-  if (TPolThread* t = thread.load()) t->StartNoise();
-}
-void THub::PollForwarder::StopNoise() {
-  if (TPolThread* t = thread.load()) t->StopNoise();
-}
-void THub::PollForwarder::SetInLineCommand(std::string_view text) {
-  if (TPolThread* t = thread.load()) t->SetInLineCommand(text);
-}
-void THub::PollForwarder::SetOnLineAnswer(std::string_view text) {
-  if (TPolThread* t = thread.load()) t->SetOnLineAnswer(text);
-}
-void THub::PollForwarder::SkipAnswer() {
-  if (TPolThread* t = thread.load()) t->SkipAnswer();
-}
-
 THub::THub(Reactor& reactor, HubPaths paths, Overrides overrides)
     : reactor_(reactor),
       paths_(std::move(paths)),
@@ -83,7 +61,7 @@ void THub::CreatePollThread() {
   thread_->Link = link_.get();
   messages_.Wire(*thread_);
   thread_->SetCodeTable(CodeTableBytes(codeTableIndex_));
-  poll_.thread.store(thread_.get());
+  poll_.Attach(thread_.get());
   thread_->StopNoise();
 }
 
@@ -122,7 +100,7 @@ void THub::Start() {
 void THub::Stop() {
   StopComConnect();
   // The thread's destruction sends a free frame and closes the link.
-  poll_.thread.store(nullptr);
+  poll_.Attach(nullptr);
   thread_.reset();
   link_.reset();
   sock_.Stop();
@@ -174,7 +152,7 @@ void THub::ComConnectTick() {
   // A poll thread that died on the closed port while it was gone is replaced (before the
   // link opens: a thread's destruction closes its link).
   if (thread_->Finished()) {
-    poll_.thread.store(nullptr);
+    poll_.Attach(nullptr);
     thread_.reset();
     CreatePollThread();
     thread_->Resume();

@@ -64,19 +64,6 @@ class THub {
   ServerSettings& Settings() { return settings_; }
 
  private:
-  // Forwards to the poll thread of the current run, which changes with every start.
-  class PollForwarder : public IPollControl {
-   public:
-    std::atomic<TPolThread*> thread{nullptr};
-    void AddEcr(int ecrNo) override;
-    void RemoveEcr(int ecrNo) override;
-    void StartNoise() override;
-    void StopNoise() override;
-    void SetInLineCommand(std::string_view text) override;
-    void SetOnLineAnswer(std::string_view text) override;
-    void SkipAnswer() override;
-  };
-
   void ReadIni();
   void CreatePollThread();
   void OnPortLost();      // poll thread
@@ -92,7 +79,7 @@ class THub {
   ServerSettings settings_;
   TCodeStru codeStru_;
   TRequestState state_;
-  PollForwarder poll_;
+  PolThreadControl poll_;
   TSockServer sock_;
   TClientRequests requests_;
   TEcrMessages messages_;

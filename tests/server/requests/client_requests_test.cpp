@@ -8,20 +8,10 @@
 #include <vector>
 
 #include "common/client_message.h"
+#include "request_fakes.h"
 
 namespace till {
 namespace {
-
-struct FakePoll : IPollControl {
-  std::vector<std::string> calls;
-  void AddEcr(int n) override { calls.push_back("add " + std::to_string(n)); }
-  void RemoveEcr(int n) override { calls.push_back("remove " + std::to_string(n)); }
-  void StartNoise() override { calls.push_back("noise on"); }
-  void StopNoise() override { calls.push_back("noise off"); }
-  void SetInLineCommand(std::string_view t) override { calls.push_back("inline " + std::string(t)); }
-  void SetOnLineAnswer(std::string_view t) override { calls.push_back("answer " + std::string(t)); }
-  void SkipAnswer() override { calls.push_back("skip"); }
-};
 
 struct Sent {
   uint16_t id;
@@ -69,7 +59,7 @@ class ClientRequestsTest : public ::testing::Test {
   std::map<int, std::string> passwords{{1, "one"}, {5, "five"}, {7, ""}, {15, "lis"}};
   bool oldFPMode = false;
   TRequestState state;
-  FakePoll poll;
+  test::RecordingPoll poll;
   FakeSender sender;
   TClientRequests requests;
 };

@@ -12,20 +12,10 @@
 #include "common/log_file.h"
 #include "server/requests/client_requests.h"
 #include "server/requests/ecr_messages.h"
+#include "request_fakes.h"
 #include "support/temp_dir.h"
 
 namespace till::test {
-
-struct RecordingPoll : IPollControl {
-  std::vector<std::string> calls;
-  void AddEcr(int n) override { calls.push_back("add " + std::to_string(n)); }
-  void RemoveEcr(int n) override { calls.push_back("remove " + std::to_string(n)); }
-  void StartNoise() override { calls.push_back("noise on"); }
-  void StopNoise() override { calls.push_back("noise off"); }
-  void SetInLineCommand(std::string_view t) override { calls.push_back("inline " + std::string(t)); }
-  void SetOnLineAnswer(std::string_view t) override { calls.push_back("answer " + std::string(t)); }
-  void SkipAnswer() override { calls.push_back("skip"); }
-};
 
 struct SentTo {
   uint16_t id;
