@@ -1,0 +1,67 @@
+#pragma once
+// The whole server on a simulated line, for the benchmarks: an EcrSimulator on a
+// pseudo-terminal in this process and tillhubd as a child process on the other end, with a
+// temporary home and a free TCP port on loopback.
+#include <signal.h>
+#include <stdlib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "sim/ecr_simulator.h"
+#include "support/child_process.h"
+#include "support/hub_client.h"
+#include "support/temp_dir.h"
+
+namespace till::bench {
+
+// tillhubd is built beside the benchmarks: <build>/bench/x and <build>/bin/tillhubd.
+inline void FindServerProgram() {
+  if (std::getenv("TILL_BIN_DIR")) return;
+  const auto bin = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin";
+  setenv("TILL_BIN_DIR", bin.c_str(), 0);
+}
+
+class HubRig {
+ public:
+  // The ECRs are added (serial numbers 10000000 + n) and the simulator started; then the
+  // server is started on its line and waited for.
+  HubRig(uint32_t speed, bool pace, const std::vector<int>& ecrs, bool byteLog) {
+    sim.SetSpeed(speed);
+    sim.SetPace(pace);
+    sim.SetByteLog(byteLog);
+    sim.OpenPty((home / "line").string());
+    for (int n : ecrs) sim.AddEcr(n, SerialOf(n));
+    sim.Start();
+
+    FindServerProgram();
+    port = test::FreeTcpPort();
+    hub = std::make_unique<test::ChildProcess>(
+        "tillhubd", std::vector<std::string>{"--home", home.path().string(), "--device", (home / "line").string(),
+                                             "--speed", std::to_string(speed), "--tcp-port", std::to_string(port)});
+    if (!hub->WaitForLine("started on", 10000)) {
+      throw std::runtime_error("tillhubd did not start:\n" + hub->Output());
+    }
+  }
+  ~HubRig() {
+    hub->Stop(SIGTERM);  // first, so its free frame still finds the simulator
+    sim.Stop();
+  }
+  HubRig(const HubRig&) = delete;
+  HubRig& operator=(const HubRig&) = delete;
+
+  static int32_t SerialOf(int ecrNo) { return 10000000 + ecrNo; }
+
+  std::unique_ptr<test::HubClient> Client() const { return std::make_unique<test::HubClient>(port); }
+
+  test::TempDir home;
+  EcrSimulator sim;
+  uint16_t port = 0;
+  std::unique_ptr<test::ChildProcess> hub;
+};
+
+}  // namespace till::bench
