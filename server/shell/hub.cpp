@@ -149,13 +149,14 @@ void THub::ComConnectTick() {
       return;  // the timer tries again in a second
     }
   }
-  // A poll thread that died on the closed port while it was gone is replaced (before the
-  // link opens: a thread's destruction closes its link).
-  if (thread_->Finished()) {
+  // A poll thread that died on the closed port while it was gone (an exchange on a closed
+  // link raises) is replaced; its destruction must not close the link reopened below.
+  const bool replace = thread_->Finished();
+  if (replace) {
     poll_.Attach(nullptr);
+    thread_->Link = nullptr;
     thread_.reset();
     CreatePollThread();
-    thread_->Resume();
   }
   try {
     link_->Open();
@@ -165,6 +166,7 @@ void THub::ComConnectTick() {
   }
   StopComConnect();
   portLost_ = false;
+  if (replace || thread_->Suspended()) thread_->Resume();
   std::lock_guard guard(state_.TableLock);
   // The table knows which ECRs are in use, including those taken while the port was gone.
   for (int n = 1; n <= kMaxEcrNo; ++n) {

@@ -144,3 +144,38 @@ TEST_F(HubCommands, PortLostAndFoundAgainResumesPolling) {
 
 }  // namespace
 }  // namespace till::test
+
+namespace till::test {
+namespace {
+
+TEST_F(HubCommands, PortLostInTheMiddleOfACommandStillRecovers) {
+  auto c = Client();
+  Take(*c, 5, 1);
+  sim.SetCommandHandler([](int, const std::string&) -> std::optional<std::string> {
+    return std::string("2;1;X;");
+  });
+  // The ECR takes the command and works on it; the line goes while the server awaits the
+  // answer, so the exchange after a successful take ends on a closed port.
+  sim.SetAnswerDelay(1, 3000);
+  c->Send(5, 4, 1, "2;1;");
+  ASSERT_TRUE(sim.WaitUntil([&] { return sim.Ecr(1)->commandsHandled > 0; },
+                            std::chrono::seconds(10)));
+  sim.CloseLine();
+  const auto failed = c->Next(15000);
+  ASSERT_TRUE(failed) << Log();
+  EXPECT_NE(failed->Code, 0);
+
+  sim.SetAnswerDelay(1, 0);
+  const std::string retry = "Unable to open Serial Port: ";
+  ASSERT_TRUE(WaitFor([&] { return Log().find(retry) != std::string::npos; }, 10000)) << Log();
+  sim.ReopenLine();
+  const auto m = c->Ask(5, 4, 1, "2;1;", 10000);
+  ASSERT_TRUE(m) << Log();
+  EXPECT_EQ(m->Code, 0);
+  EXPECT_EQ(m->Text, "2;1;X;");
+  // The poll thread had died on the closed port; the reconnect replaced it.
+  EXPECT_NE(Log().find("EXCEPTION in TPolThread.Execute - ECommError:"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace till::test
