@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -11,7 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "sim/ecr_model_spec.h"
 #include "sim/ecr_simulator.h"
+#include "sim/ecr_tables.h"
 #include "sim/shop.h"
 
 namespace {
@@ -19,7 +22,7 @@ namespace {
 constexpr std::string_view kUsage =
     "Usage: ecrsim [--ecrs 1,2,5] [--speed 4800] [--pace] [--link PATH] [--device TTY]\n"
     "              [--silent N,...] [--shop] [--shop-interval MS] [--seed N]\n"
-    "              [--online ECR:TEXT]... [--help]\n"
+    "              [--online ECR:TEXT]... [--model NAME] [--tables FILE] [--help]\n"
     "  --ecrs LIST    logical numbers of the ECRs to play (default 1); ECR n has serial 1000+n\n"
     "  --speed BAUD   line speed (default 4800)\n"
     "  --pace         send and hear every byte only after its wire time at the speed\n"
@@ -41,9 +44,25 @@ constexpr std::string_view kUsage =
     "                 ECR at start; may be given more than once, sent in that order;\n"
     "                 the server reads the type right only after a serial of 5 or more\n"
     "                 characters\n"
+    "  --model NAME   the ECR model every ECR plays unless the tables file says\n"
+    "                 otherwise: a name or number of the model list (default KL-200):\n"
+    "                 1 VX-25RS, 2 VX-25RS-04, 3 VX-200WS, 4 VX-2000RS, 5 VX-200W04,\n"
+    "                 6 ORNA 418-07, 7 VX-2000R, 8 VX-20, 9 VX-25, 10 VX-25R,\n"
+    "                 11 VX-25R-04, 12 VX-25F-04, 13 KL-20-04, 14 KL-20G-04,\n"
+    "                 15 VX-25N-04, 16 VX-25NE-04, 17 KL-200, 18 KL-20H, 19 KL-200 Extra\n"
+    "  --tables FILE  load the ECRs' tables from FILE at start when it exists, save them\n"
+    "                 to it at exit; one record a line (# starts a comment):\n"
+    "                   ecr N MODEL          the records below are ECR N's, of MODEL\n"
+    "                   row T R F1;F2;...;   row R of table T\n"
+    "                   item K F1;F2;...;    item line K, or database item with PLU K\n"
+    "                   sales K QTY TOTAL    what the item on K has sold\n"
+    "                   operator N R TOTAL   receipts and total of operator N\n"
+    "                   clock S              the ECR's clock is S seconds ahead\n"
     "  --help         this text\n"
     "Prints \"ecrsim: line on PATH\", then runs until SIGTERM or SIGINT.\n"
-    "Every command block is answered with \"E;\".\n";
+    "Command blocks work on the ECR's tables (items, operators, departments, header lines,\n"
+    "payments, discounts, date and time, logo, configuration, registers and reports);\n"
+    "a row or table the model does not have is answered with \"E;\".\n";
 
 struct Options {
   std::vector<int> ecrs{1};
@@ -56,6 +75,8 @@ struct Options {
   int shopIntervalMs = 1500;
   uint32_t seed = 1;
   std::vector<std::pair<int, std::string>> online;
+  std::string model = "KL-200";
+  std::string tables;
 };
 
 int ParseNumber(const std::string& text, int low, int high) {
@@ -108,6 +129,11 @@ Options ParseOptions(int argc, char** argv) {
         throw std::invalid_argument("--online needs ECR:TEXT, got " + item);
       }
       options.online.emplace_back(ParseNumber(item.substr(0, colon), 1, 99), item.substr(colon + 1));
+    } else if (arg == "--model") {
+      options.model = value();
+      if (!till::FindEcrModel(options.model)) throw std::invalid_argument("unknown model " + options.model);
+    } else if (arg == "--tables") {
+      options.tables = value();
     } else {
       throw std::invalid_argument("unknown option " + arg);
     }
@@ -140,7 +166,10 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
   try {
+    till::EcrTableStore tables(*till::FindEcrModel(options.model));
+    if (!options.tables.empty() && std::filesystem::exists(options.tables)) tables.Load(options.tables);
     till::EcrSimulator sim;
+    sim.SetCommandHandler(tables.Handler());
     sim.SetSpeed(options.speed);
     sim.SetPace(options.pace);
     for (const int ecrNo : options.ecrs) sim.AddEcr(ecrNo, 1000 + ecrNo);
@@ -172,6 +201,7 @@ int main(int argc, char** argv) {
     sigwait(&stopSignals, &signal);
     shop.Stop();
     sim.Stop();
+    if (!options.tables.empty()) tables.Save(options.tables);
   } catch (const std::exception& e) {
     std::cerr << "ecrsim: " << e.what() << std::endl;
     return 1;

@@ -14,6 +14,7 @@
 
 #include "server/line/frames.h"
 #include "sim/sim_fixture.h"
+#include "support/temp_dir.h"
 
 namespace till::test {
 namespace {
@@ -94,7 +95,8 @@ TEST(EcrsimProgram, ServesItsEcrsAndEndsOnSigterm) {
   EXPECT_EQ(slave.ReadBlock(kWaitMs).raw, EcrBlock("1003;"));
   slave.Write(AckNakFrame(kACK) + BuildBlock("R2;1;", 9));
   EXPECT_EQ(slave.Read(1, kWaitMs), std::string(1, static_cast<char>(kACK)));
-  EXPECT_EQ(slave.ReadBlock(kWaitMs).text, "E;");
+  // Without --model every ECR is a KL-200 with its tables.
+  EXPECT_EQ(slave.ReadBlock(kWaitMs).text, "2;1;OPERATOR 1;1;");
 
   EXPECT_EQ(sim.Terminate(), 0);
 }
@@ -151,6 +153,62 @@ TEST(EcrsimProgram, BadOnlineOptionIsRefused) {
     EXPECT_EQ(sim.ReadOutput(kWaitMs, false), "");  // ends at once, the usage on stderr
     EXPECT_EQ(sim.Terminate(), 2) << bad;
   }
+}
+
+// One command to the ECR through a whole exchange; the ECR's answer text.
+std::string Command(SlaveEnd& slave, int ecrNo, const std::string& text) {
+  slave.Write(TakeFrame(ecrNo));
+  if (!slave.ReadBlock(kWaitMs).good) return "no poll block";
+  slave.Write(AckNakFrame(kACK) + BuildBlock(text, 9));
+  if (slave.Read(1, kWaitMs) != std::string(1, static_cast<char>(kACK))) return "no ACK";
+  const std::string answer = slave.ReadBlock(kWaitMs).text;
+  slave.Write(AckNakFrame(kACK) + FreeFrame(9));
+  return answer;
+}
+
+TEST(EcrsimProgram, TablesOfTheModelAreSavedAtExitAndLoadedAtStart) {
+  TempDir dir;
+  const std::string tables = (dir / "shop.tables").string();
+  {
+    EcrsimProcess sim({"--ecrs", "3", "--model", "VX-25RS", "--tables", tables});
+    const std::string path = LinePathOf(sim);
+    ASSERT_FALSE(path.empty());
+    SlaveEnd slave;
+    slave.Open(path);
+    EXPECT_EQ(Command(slave, 3, "W6;1;CORNER SHOP;"), "6;1;");
+    EXPECT_EQ(Command(slave, 3, "W0;42;TEA;2;;1.10;1;1;1;;"), "0;42;");
+    EXPECT_EQ(Command(slave, 3, "I0;1;"), "0;42;TEA;2;;1.10;1;1;1;");
+    EXPECT_EQ(Command(slave, 3, "R16;1;"), "E;");  // VX-25RS has no departments
+    EXPECT_EQ(sim.Terminate(), 0);
+  }
+  const std::string saved = ReadFile(tables);
+  EXPECT_NE(saved.find("ecr 3 VX-25RS\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("row 6 1 CORNER SHOP;\n"), std::string::npos) << saved;
+  // The file's model wins over --model for the ECRs it holds.
+  EcrsimProcess sim({"--ecrs", "3,4", "--model", "KL-200", "--tables", tables});
+  const std::string path = LinePathOf(sim);
+  ASSERT_FALSE(path.empty());
+  SlaveEnd slave;
+  slave.Open(path);
+  EXPECT_EQ(Command(slave, 3, "R6;1;"), "6;1;CORNER SHOP;");
+  EXPECT_EQ(Command(slave, 3, "I0;1;"), "0;42;TEA;2;;1.10;1;1;1;");
+  EXPECT_EQ(Command(slave, 4, "R16;1;"), "16;1;DEPARTMENT 1;2;");
+  EXPECT_EQ(sim.Terminate(), 0);
+}
+
+TEST(EcrsimProgram, BadModelOrTablesFileIsRefused) {
+  {
+    EcrsimProcess sim({"--model", "KL-300"});
+    EXPECT_EQ(sim.ReadOutput(kWaitMs, false), "");
+    EXPECT_EQ(sim.Terminate(), 2);
+  }
+  TempDir dir;
+  const std::string tables = (dir / "bad.tables").string();
+  WriteFile(tables, "row 2 1 A;1;\n");
+  EcrsimProcess sim({"--tables", tables});
+  EXPECT_EQ(sim.ReadOutput(kWaitMs, false), "");
+  EXPECT_EQ(sim.Terminate(), 1);
+  EXPECT_EQ(ReadFile(tables), "row 2 1 A;1;\n");  // left as it was
 }
 
 TEST(EcrsimProgram, HelpGoesToStdout) {
