@@ -1,0 +1,18 @@
+#pragma once
+// What a worker needs from the main window's settings to reach the ECR through the server.
+#include <cstdint>
+#include <string>
+
+#include "tool/link/ecr_srv_rpr_commands.h"
+
+namespace till {
+
+struct EcrConnection {
+  std::string ServerIP = "127.0.0.1";
+  uint16_t ServerPort = 4999;
+  uint8_t EcrLogNo = 1;
+  std::string ServerPassword;
+  int CodeTableIndex = kDefaultToolCodeTable;
+};
+
+}  // namespace till
