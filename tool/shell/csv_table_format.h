@@ -1,0 +1,45 @@
+#pragma once
+// The page files: a MemTable as CSV. First line the field names, then one line per row; every
+// value in double quotes (a quote inside doubled), a null as nothing, ';' after every field, the
+// last one too; CR LF line ends; '.' decimals, dates dd/mm/yyyy, booleans "True"/"False".
+// Files are UTF-8; a file that is not valid UTF-8 is read in the given code page.
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "tool/shell/mem_table.h"
+
+namespace till {
+
+// A row of a file that the table refused; the rows before it stay loaded.
+class ECsvLoadError : public std::runtime_error {
+ public:
+  ECsvLoadError(int line, const std::string& reason)
+      : std::runtime_error("Line " + std::to_string(line) + ": " + reason), line_(line), reason_(reason) {}
+  int Line() const { return line_; }
+  const std::string& Reason() const { return reason_; }
+
+ private:
+  int line_;
+  std::string reason_;
+};
+
+class CsvTableFormat {
+ public:
+  explicit CsvTableFormat(std::string codePage = "CP1251") : codePage_(std::move(codePage)) {}
+
+  // The posted rows in index order; a pending edit is the caller's to post first.
+  std::string SaveToText(const MemTable& table) const;
+  void SaveToFile(const MemTable& table, const std::string& path) const;
+
+  // Appends and posts every row, so each passes the table's defaults and checks. Columns are
+  // matched to fields by name without regard to case; unknown columns are ignored and fields
+  // without a column stay null. Throws ECsvLoadError for the first row the table refuses.
+  void LoadFromText(MemTable& table, std::string_view bytes) const;
+  void LoadFromFile(MemTable& table, const std::string& path) const;
+
+ private:
+  std::string codePage_;
+};
+
+}  // namespace till
