@@ -35,12 +35,14 @@
 #include "server/shell/instance_messenger.h"
 #include "server/shell/param_list.h"
 #include "server/shell/server_settings.h"
+#include "tillhubd_args.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "Usage: tillhubd [--home DIR] [--device PATH] [--speed BAUD] [--tcp-port N] [--trace]\n"
     "       tillhubd [--home DIR] -Q:PASSWORD\n"
+    "       tillhubd [--home DIR] status\n"
     "       tillhubd [--home DIR] search [--device PATH] [--from N] [--to N] [--speeds LIST]\n"
     "       tillhubd [--home DIR] test-line --ecr N [--device PATH] [--speed BAUD] [--count N]\n"
     "\n"
@@ -54,6 +56,8 @@ constexpr const char* kUsage =
     "  --tcp-port N    TCP port for this run (default: the settings, 4999)\n"
     "  --trace         write every frame on the line to the log\n"
     "  -Q:PASSWORD     ask the copy running on this home to close (also /Q:PASSWORD)\n"
+    "  status          print what the copy running on this home shows in its status window:\n"
+    "                  port, speed, TCP port, code table, priority, polling and served ECRs\n"
     "  --help          show this text\n"
     "  --version       show the version\n"
     "\n"
@@ -75,25 +79,6 @@ constexpr const char* kUsage =
     "    --count N     stop after N take frames (default: run until Ctrl+C)\n"
     "  --trace also applies to both tools.\n";
 
-enum class Tool { None, Search, TestLine };
-
-struct Args {
-  std::filesystem::path home;
-  till::THub::Overrides overrides;
-  std::optional<std::string> closePassword;
-  Tool tool = Tool::None;
-  std::string fromEcr = till::kDefaultFromEcr;
-  std::string toEcr = till::kDefaultToEcr;
-  std::optional<std::string> speeds;
-  std::optional<std::string> testEcr;
-  uint32_t count = 0;
-  std::vector<std::string> toolOptions;  // seen, to refuse those of the other mode
-};
-
-[[noreturn]] void Fail(const std::string& text) {
-  std::cerr << "tillhubd: " << text << "\n";
-  std::exit(2);
-}
 
 unsigned long Number(const std::string& option, const char* value, unsigned long max) {
   char* end = nullptr;
@@ -129,6 +114,8 @@ Args Parse(int argc, char** argv) {
       a.overrides.TcpPort = static_cast<uint16_t>(Number(arg, value(), 65535));
     } else if (arg == "--trace") {
       a.overrides.Trace = true;
+    } else if (arg == "status" && a.tool == Tool::None) {
+      a.status = true;
     } else if ((arg == "search" || arg == "test-line") && a.tool == Tool::None) {
       a.tool = arg == "search" ? Tool::Search : Tool::TestLine;
     } else if (arg == "--from") {
@@ -166,6 +153,7 @@ Args Parse(int argc, char** argv) {
   if (a.tool == Tool::Search && a.overrides.Speed) Fail("search takes --speeds, not --speed");
   if (a.tool != Tool::None && a.overrides.TcpPort) Fail("--tcp-port does not apply to the tools");
   if (a.tool != Tool::None && a.closePassword) Fail("-Q does not apply to the tools");
+  if (a.status && (a.tool != Tool::None || a.closePassword)) Fail("status takes no other command");
   if (a.tool == Tool::TestLine && !a.testEcr) Fail("test-line needs --ecr N");
   if (a.home.empty()) a.home = till::ExecutableFolder();
   return a;
@@ -177,7 +165,7 @@ int RemoteClose(const till::HubPaths& paths, const std::string& password) {
     std::cerr << "tillhubd: no copy is running on " << paths.Home.string() << "\n";
     return 1;
   }
-  if (*answer != 1) {
+  if (*answer != std::string(1, '\1')) {
     std::cerr << "tillhubd: wrong password; the running copy keeps running\n";
     return 1;
   }
@@ -185,206 +173,17 @@ int RemoteClose(const till::HubPaths& paths, const std::string& password) {
   return 0;
 }
 
-
-// ---- The service tools: search and line test, on the line of this home's settings. ----
-
-struct LineSetup {
-  std::string portName;
-  std::string device;
-  uint32_t speed = 4800;
-};
-
-// Where and how this home's server would open its line, with the command line's overrides.
-LineSetup ReadLineSetup(const till::HubPaths& paths, const Args& args) {
-  till::ServerSettings settings;
-  if (std::filesystem::exists(paths.Settings())) {
-    till::TCodeStru file(paths.Settings(), settings);
-    file.Load();
-  }
-  till::IniFile ini(paths.Ini());
-  ini.Load();
-  const till::HubOptions options = till::ReadHubIni(ini);
-  LineSetup line;
-  line.portName = settings.PortName.Get();
-  line.device = till::DevicePathFor(line.portName,
-                                    args.overrides.Device.empty() ? options.Device : args.overrides.Device);
-  const uint16_t speed = settings.Speed;
-  line.speed = args.overrides.Speed ? args.overrides.Speed : speed;
-  return line;
-}
-
-// SIGINT and SIGTERM stay pending for every thread, so that the main thread takes them in turn.
-sigset_t BlockStopSignals() {
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGTERM);
-  sigaddset(&signals, SIGINT);
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-  return signals;
-}
-
-bool StopSignalled(const sigset_t& signals, int waitMs) {
-  const timespec wait{waitMs / 1000, static_cast<long>(waitMs % 1000) * 1000000L};
-  return sigtimedwait(&signals, nullptr, &wait) > 0;
-}
-
-std::vector<std::string> SearchSpeeds(const std::optional<std::string>& list) {
-  std::vector<std::string> speeds;
-  if (!list) {
-    for (const till::SpeedChoice& choice : till::kSearchSpeeds) {
-      if (choice.ticked) speeds.push_back(std::to_string(choice.speed));
-    }
-    return speeds;
-  }
-  std::stringstream items(*list);
-  std::string item;
-  while (std::getline(items, item, ',')) {
-    if (item.empty()) continue;
-    bool offered = false;
-    for (const till::SpeedChoice& choice : till::kSearchSpeeds) {
-      offered = offered || std::to_string(choice.speed) == item;
-    }
-    if (!offered) Fail("invalid value for --speeds: " + item);
-    speeds.push_back(item);
-  }
-  return speeds;
-}
-
-// Prints the thread's messages as they come; remembers whether one reported an exception.
-class TerminalSearchWindow : public till::TSearchWindow {
- public:
-  explicit TerminalSearchWindow(till::TSearchEngine& engine) : engine_(engine) {}
-  void MessagePosted() override {
-    std::string text;
-    while (engine_.TakeMessage(text)) {
-      if (text.rfind("Exception !", 0) == 0) failed_ = true;
-      std::cout << text << std::endl;
-    }
-  }
-  bool Failed() const { return failed_; }
-
- private:
-  till::TSearchEngine& engine_;
-  std::atomic<bool> failed_{false};
-};
-
-int RunSearch(const Args& args, const LineSetup& line, const sigset_t& signals) {
-  const std::vector<std::string> speeds = SearchSpeeds(args.speeds);
-  if (const auto error = till::CheckSearchOptions(args.fromEcr, args.toEcr, speeds.size())) {
-    std::cerr << "tillhubd: " << error->Text << "\n";
-    return 2;
-  }
-  till::TSearchEngine engine;
-  TerminalSearchWindow window(engine);
-  engine.SetWindow(&window);
-  engine.SetPortName(line.portName);
-  engine.SetDevicePath(line.device);
-  engine.SetFirst(*till::EcrNumberFromText(args.fromEcr));
-  engine.SetLast(*till::EcrNumberFromText(args.toEcr));
-  engine.SetFoundMark(till::TSearchEngine::kFoundMarkValue);
-  engine.SetSpeeds(speeds);
-  engine.SetPasses(1);
-  if (args.overrides.Trace) {
-    engine.SetLinkClass([] {
-      auto link = std::make_unique<till::TSimpleComObject>();
-      link->Trace = true;
-      return link;
-    });
-  }
-  std::cout << "Search for ECRs on " << line.portName << " (" << line.device << ")" << std::endl;
-  engine.Start();
-  while (engine.Running()) {
-    if (StopSignalled(signals, 100)) engine.Terminate();
-  }
-  engine.Stop();
-
-  const std::vector<till::TFoundEcr> found = engine.RefreshList();
-  std::cout << "Discovered ECRs:" << (found.empty() ? " none" : "") << "\n";
-  if (!found.empty()) {
-    std::cout << "ECR  Speed  Mode    Ser.Num.\n";
-    for (const till::TFoundEcr& ecr : found) {
-      std::cout << std::setw(3) << ecr.EcrNo << "  " << std::setw(5) << ecr.Record.Speed << "  "
-                << std::left << std::setw(6) << ecr.Record.Mode << std::right << "  "
-                << ecr.Record.SerNum << "\n";
-    }
-  }
-  std::cout.flush();
-  return window.Failed() ? 1 : 0;
-}
-
-void PrintCounters(const till::TTestCounters& c) {
-  std::cout << "Sended blocks:       " << c.SentBlocks << "\n"
-            << "Received blocks:     " << c.ReceivedBlocks << "\n"
-            << "CRC errors:          " << c.CrcErrors << "\n"
-            << "Byte timeout errors: " << c.ByteTimeOuts << "\n"
-            << "Timeout errors:      " << c.TimeOuts << std::endl;
-}
-
-int RunTestLine(const Args& args, const LineSetup& line, const sigset_t& signals) {
-  const std::optional<int> ecrNo = till::EcrNumberFromText(*args.testEcr);
-  if (!ecrNo) {
-    std::cerr << "tillhubd: " << till::kBadTestEcr << "\n";
-    return 2;
-  }
-  if (till::PreambleIndex(line.speed) < 0) Fail("invalid line speed " + std::to_string(line.speed));
-  till::TSimpleComObject link;
-  link.PortName = line.portName;
-  link.DevicePath = line.device;
-  link.Trace = args.overrides.Trace;
-  link.OnCheckBlock = till::ShortBlockCheck();
-  link.SetSpeed(line.speed);
-
-  std::cout << "Test line: ECR " << *ecrNo << "\nport: " << line.portName << "  speed: " << line.speed
-            << " (" << line.device << ")" << std::endl;
-  till::TTestEngine engine(*ecrNo, &link);
-  engine.Start(args.count);
-  auto lastShown = std::chrono::steady_clock::now();
-  while (engine.Running()) {
-    if (StopSignalled(signals, 300)) {
-      engine.Terminate();
-    } else if (args.count == 0 && std::chrono::steady_clock::now() - lastShown >= std::chrono::seconds(1)) {
-      const till::TTestCounters c = engine.Counters();
-      std::cout << "sent " << c.SentBlocks << ", received " << c.ReceivedBlocks << ", CRC errors "
-                << c.CrcErrors << ", byte timeouts " << c.ByteTimeOuts << ", timeouts " << c.TimeOuts
-                << std::endl;
-      lastShown = std::chrono::steady_clock::now();
-    }
-  }
-  engine.Stop();
-  PrintCounters(engine.Counters());
-  if (!engine.Error().empty()) {
-    std::cerr << "tillhubd: " << engine.Error() << "\n";
+int Status(const till::HubPaths& paths) {
+  const auto report = till::TSelfMessenger::Post(paths.Socket(), till::kMsgStatus, {});
+  if (!report) {
+    std::cerr << "tillhubd: no copy is running on " << paths.Home.string() << "\n";
     return 1;
   }
+  std::cout << *report;
+  if (!report->empty() && report->back() != '\n') std::cout << "\n";
   return 0;
 }
 
-int RunTool(const Args& args, const till::HubPaths& paths) {
-  // The line belongs to a running server; holding the lock also keeps one from starting.
-  till::InstanceLock lock;
-  try {
-    if (!lock.Acquire(paths.Lock())) {
-      std::cerr << "tillhubd: the server is running on " << paths.Home.string()
-                << " and owns the line; stop it first\n";
-      return 1;
-    }
-  } catch (const std::exception& e) {
-    std::cerr << "tillhubd: " << e.what() << "\n";
-    return 1;
-  }
-  till::OpenLogAt(paths.Home, paths.ExeName);
-  const sigset_t signals = BlockStopSignals();  // before any thread starts
-  int result = 1;
-  try {
-    const LineSetup line = ReadLineSetup(paths, args);
-    result = args.tool == Tool::Search ? RunSearch(args, line, signals)
-                                       : RunTestLine(args, line, signals);
-  } catch (const std::exception& e) {
-    std::cerr << "tillhubd: " << e.what() << "\n";
-  }
-  till::CloseLog();
-  return result;
-}
 
 }  // namespace
 
@@ -392,6 +191,7 @@ int main(int argc, char** argv) {
   const Args args = Parse(argc, argv);
   till::HubPaths paths{args.home, "tillhubd"};
   if (args.closePassword) return RemoteClose(paths, *args.closePassword);
+  if (args.status) return Status(paths);
   if (args.tool != Tool::None) return RunTool(args, paths);
 
   till::OpenLogAt(paths.Home, paths.ExeName);
@@ -435,10 +235,13 @@ int main(int argc, char** argv) {
       close();
     });
     reactor.Add(messenger.Fd(), true, false, [&](short) {
-      messenger.ServeOne([&](int msgId, const std::string& text) -> uint8_t {
-        if (msgId != till::kMsgRemoteClose || !hub.CheckAdminPassword(text)) return 0;
+      messenger.ServeOne([&](int msgId, const std::string& text) -> std::string {
+        if (msgId == till::kMsgStatus) return hub.Monitor().RenderText();
+        if (msgId != till::kMsgRemoteClose || !hub.CheckAdminPassword(text)) {
+          return std::string(1, '\0');
+        }
         reactor.Post(close);
-        return 1;
+        return std::string(1, '\1');
       });
     });
 

@@ -21,7 +21,8 @@ THub::THub(Reactor& reactor, HubPaths paths, Overrides overrides)
                 {[this](int k) { return settings_.SetPassword(k).Get(); },
                  [this] { return options_.OldFPMode; }, VersionText()}),
       messages_(state_, requests_, poll_, settings_, [this] { codeStru_.Save(); },
-                {[this] { return options_.OldFPMode; }}) {
+                {[this] { return options_.OldFPMode; }}),
+      monitor_(state_, settings_, Title()) {
   WriteLog(Title() + " executed.");
   if (!codeStru_.Valid()) {
     throw std::runtime_error("Cannot use the settings file " + paths_.Settings().string());
@@ -31,10 +32,13 @@ THub::THub(Reactor& reactor, HubPaths paths, Overrides overrides)
   };
   sock_.OnDisconnect = [this](uint16_t id) { requests_.ClientGone(id); };
   ReadIni();
+  monitor_.ShowStopped(CodeTableName(codeTableIndex_));
+  monitorTimer_ = reactor_.AddTimer(1000, 1000, [this] { monitor_.Refresh(); });
 }
 
 THub::~THub() {
   if (running_) Stop();
+  reactor_.CancelTimer(monitorTimer_);
 }
 
 std::string THub::Title() const {
@@ -45,7 +49,7 @@ std::string THub::Title() const {
 void THub::ReadIni() {
   ini_.Load();
   options_ = ReadHubIni(ini_);
-  SetPriorityClass(options_.Priority);
+  if (SetPriorityClass(options_.Priority)) monitor_.ShowPriority(options_.Priority);
   const CodeTableChoice choice = CodeTableFromLanguageId(options_.LanguageID);
   codeTableIndex_ = choice.table;
   options_.LanguageID = choice.languageId;
@@ -90,6 +94,8 @@ void THub::Start() {
     sock_.BindAddress = options_.BindAddress;
     sock_.Start();
     running_ = true;
+    monitor_.ShowStarted(devicePath_, link_->Speed, sock_.BoundPort(), options_.OldFPMode,
+                         CodeTableName(codeTableIndex_));
     WriteLog(Title() + " started on " + devicePath_ + ".");
   } catch (const std::exception&) {
     Stop();
@@ -110,6 +116,7 @@ void THub::Stop() {
   }
   running_ = false;
   portLost_ = false;
+  monitor_.ShowStopped(CodeTableName(codeTableIndex_));
   WriteLog(Title() + " stopped.");
 }
 
@@ -129,6 +136,7 @@ void THub::OnPortLost() {
   link_->Close(true);  // no free frame: the device is gone
   reactor_.Post([this] {
     if (!running_ || comConnect_ != 0) return;
+    monitor_.ShowPortLost(devicePath_);
     comConnect_ = reactor_.AddTimer(kComConnectIntervalMs, kComConnectIntervalMs,
                                     [this] { ComConnectTick(); });
   });
@@ -166,6 +174,7 @@ void THub::ComConnectTick() {
   }
   StopComConnect();
   portLost_ = false;
+  monitor_.ShowReconnected(devicePath_);
   if (replace || thread_->Suspended()) thread_->Resume();
   std::lock_guard guard(state_.TableLock);
   // The table knows which ECRs are in use, including those taken while the port was gone.

@@ -22,6 +22,7 @@
 #include "server/shell/hub_ini.h"
 #include "server/shell/hub_paths.h"
 #include "server/shell/server_settings.h"
+#include "server/shell/status_monitor.h"
 
 namespace till {
 
@@ -61,6 +62,8 @@ class THub {
   int CodeTableIndex() const { return codeTableIndex_; }
   const HubOptions& Options() const { return options_; }
   TRequestState& State() { return state_; }
+  // What the status window shows, refreshed every second while the hub exists.
+  TStatusMonitor& Monitor() { return monitor_; }
   ServerSettings& Settings() { return settings_; }
 
  private:
@@ -83,6 +86,8 @@ class THub {
   TSockServer sock_;
   TClientRequests requests_;
   TEcrMessages messages_;
+  TStatusMonitor monitor_;
+  Reactor::TimerId monitorTimer_ = 0;
   std::unique_ptr<TSimpleComObject> link_;
   std::unique_ptr<TPolThread> thread_;
   std::string devicePath_;

@@ -41,6 +41,21 @@ bool ReadFull(int fd, char* buf, std::size_t n, int64_t deadline) {
   return true;
 }
 
+// Writes all bytes before the deadline; false on error or time-out.
+bool WriteFull(int fd, const std::string& bytes, int64_t deadline) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const int64_t left = deadline - TickMs();
+    if (left <= 0) return false;
+    pollfd p{fd, POLLOUT, 0};
+    if (poll(&p, 1, static_cast<int>(left)) <= 0) return false;
+    const ssize_t w = send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+    if (w <= 0) return false;
+    done += static_cast<std::size_t>(w);
+  }
+  return true;
+}
+
 }  // namespace
 
 TSelfMessenger::~TSelfMessenger() { Close(); }
@@ -80,29 +95,35 @@ void TSelfMessenger::ServeOne(const Handler& handler) {
   if (ReadFull(client, head, 2, deadline)) {
     text.resize(static_cast<uint8_t>(head[1]));
     if (ReadFull(client, text.data(), text.size(), deadline)) {
-      const char answer = static_cast<char>(handler(static_cast<uint8_t>(head[0]), text));
-      (void)!write(client, &answer, 1);
+      std::string answer = handler(static_cast<uint8_t>(head[0]), text);
+      if (answer.size() > 65535) answer.resize(65535);
+      std::string reply;
+      reply += static_cast<char>(answer.size() & 0xFF);
+      reply += static_cast<char>(answer.size() >> 8);
+      reply += answer;
+      WriteFull(client, reply, deadline);
     }
   }
   close(client);
 }
 
-std::optional<uint8_t> TSelfMessenger::Post(const std::filesystem::path& socketPath, int msgId,
+std::optional<std::string> TSelfMessenger::Post(const std::filesystem::path& socketPath, int msgId,
                                             const std::string& text, int timeoutMs) {
   const sockaddr_un addr = Address(socketPath);
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return std::nullopt;
-  std::optional<uint8_t> answer;
+  std::optional<std::string> answer;
   if (connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0) {
     const std::string body = text.substr(0, 255);
     std::string request;
     request += static_cast<char>(msgId);
     request += static_cast<char>(body.size());
     request += body;
-    char reply = 0;
-    if (write(fd, request.data(), request.size()) == static_cast<ssize_t>(request.size()) &&
-        ReadFull(fd, &reply, 1, TickMs() + timeoutMs)) {
-      answer = static_cast<uint8_t>(reply);
+    const int64_t deadline = TickMs() + timeoutMs;
+    char length[2];
+    if (WriteFull(fd, request, deadline) && ReadFull(fd, length, 2, deadline)) {
+      std::string reply(static_cast<uint8_t>(length[0]) | (static_cast<uint8_t>(length[1]) << 8), '\0');
+      if (ReadFull(fd, reply.data(), reply.size(), deadline)) answer = std::move(reply);
     }
   }
   close(fd);

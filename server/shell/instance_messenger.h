@@ -1,7 +1,8 @@
 #pragma once
 // Lets a second copy of a program ask the running one to do something, such as close: a
 // Unix-domain socket <home>/<exe>.sock (mode 0600, so only the same user can talk to it).
-// A request is a message number and a text; the running copy answers with one byte.
+// A request is a message number and a text; the running copy answers with a text (one byte
+// for a yes/no question, the status report for a status question).
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -10,12 +11,13 @@
 
 namespace till {
 
-inline constexpr int kMsgRemoteClose = 2;
+inline constexpr int kMsgRemoteClose = 2;  // text: the administrator password; answer "\1" or "\0"
+inline constexpr int kMsgStatus = 3;       // answer: the status report
 
 class TSelfMessenger {
  public:
-  // Returns the answer byte for a received message.
-  using Handler = std::function<uint8_t(int msgId, const std::string& text)>;
+  // Returns the answer to a received message (at most 65535 bytes are sent).
+  using Handler = std::function<std::string(int msgId, const std::string& text)>;
 
   TSelfMessenger() = default;
   ~TSelfMessenger();
@@ -31,9 +33,9 @@ class TSelfMessenger {
   // writes the answer. A broken request is dropped.
   void ServeOne(const Handler& handler);
 
-  // The other side: sends the message and returns the answer byte; nullopt when no copy
-  // listens or it did not answer within the time.
-  static std::optional<uint8_t> Post(const std::filesystem::path& socketPath, int msgId,
+  // The other side: sends the message and returns the answer; nullopt when no copy listens or
+  // it did not answer within the time.
+  static std::optional<std::string> Post(const std::filesystem::path& socketPath, int msgId,
                                      const std::string& text, int timeoutMs = 5000);
 
  private:

@@ -32,6 +32,28 @@ TEST_F(HubLifecycle, RemoteCloseNeedsTheAdministratorPassword) {
   hub.reset();
 }
 
+TEST_F(HubLifecycle, StatusReportsTheLineAndTheServedEcrs) {
+  auto c = Client();
+  Take(*c, 5, 2);
+  // The report is refreshed every second: wait until it shows the served ECR.
+  std::string report;
+  ASSERT_TRUE(WaitFor([&] {
+    ChildProcess status("tillhubd", {"--home", home.path().string(), "status"});
+    if (status.Wait(10000) != 0) return false;
+    report = status.Output();
+    return report.find(std::to_string(kSerial + 2)) != std::string::npos;
+  }, 10000)) << report;
+  EXPECT_NE(report.find("Serial port\t: " + (home / "line").string()), std::string::npos) << report;
+  EXPECT_NE(report.find("IP Port\t\t: " + std::to_string(port)), std::string::npos) << report;
+  EXPECT_NE(report.find("5:"), std::string::npos) << "SET:ID of the SET 5 holder\n" << report;
+
+  ASSERT_EQ(hub->Stop(SIGTERM), 0);
+  hub.reset();
+  ChildProcess none("tillhubd", {"--home", home.path().string(), "status"});
+  EXPECT_EQ(none.Wait(10000), 1);
+  EXPECT_NE(none.Output().find("no copy is running"), std::string::npos);
+}
+
 TEST_F(HubLifecycle, SigtermFreesTheLineAndSavesTheSettings) {
   const uint64_t freesBefore = sim.Trace().freeFrames;
   ASSERT_EQ(hub->Stop(SIGTERM), 0) << hub->Output();

@@ -99,15 +99,16 @@ TEST(SelfMessenger, RequestAndAnswerOverTheSocket) {
     for (int i = 0; i < 2; ++i) {
       pollfd p{messenger.Fd(), POLLIN, 0};
       ASSERT_EQ(poll(&p, 1, 5000), 1);
-      messenger.ServeOne([&](int id, const std::string& text) -> uint8_t {
+      messenger.ServeOne([&](int id, const std::string& text) -> std::string {
         seenId = id;
         seen = text;
-        return text == "right" ? 1 : 0;
+        return text == "right" ? std::string(70000, 'y') : std::string(1, '\0');
       });
     }
   });
-  EXPECT_EQ(TSelfMessenger::Post(path, kMsgRemoteClose, "wrong"), 0);
-  EXPECT_EQ(TSelfMessenger::Post(path, kMsgRemoteClose, "right"), 1);
+  EXPECT_EQ(TSelfMessenger::Post(path, kMsgRemoteClose, "wrong"), std::string(1, '\0'));
+  // A long answer arrives whole, cut to what one answer can carry.
+  EXPECT_EQ(TSelfMessenger::Post(path, kMsgRemoteClose, "right"), std::string(65535, 'y'));
   server.join();
   EXPECT_EQ(seenId, kMsgRemoteClose);
   EXPECT_EQ(seen, "right");

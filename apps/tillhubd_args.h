@@ -1,0 +1,38 @@
+#pragma once
+// What tillhubd was asked to do, shared by its main() and its service tools.
+#include <cstdint>
+#include <cstdlib>
+#include <iostream>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server/line/search_options.h"
+#include "server/shell/hub.h"
+#include "server/shell/hub_paths.h"
+
+enum class Tool { None, Search, TestLine };
+
+struct Args {
+  std::filesystem::path home;
+  till::THub::Overrides overrides;
+  std::optional<std::string> closePassword;
+  bool status = false;
+  Tool tool = Tool::None;
+  std::string fromEcr = till::kDefaultFromEcr;
+  std::string toEcr = till::kDefaultToEcr;
+  std::optional<std::string> speeds;
+  std::optional<std::string> testEcr;
+  uint32_t count = 0;
+  std::vector<std::string> toolOptions;  // seen, to refuse those of the other mode
+};
+
+// A usage error: one line on stderr and exit status 2.
+[[noreturn]] inline void Fail(const std::string& text) {
+  std::cerr << "tillhubd: " << text << "\n";
+  std::exit(2);
+}
+
+// Runs the search or the line test on the line of this home's settings; the exit status.
+int RunTool(const Args& args, const till::HubPaths& paths);

@@ -1,0 +1,241 @@
+// tillhubd's service tools: ECR search and line test on the line of this home's settings.
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iomanip>
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/log_file.h"
+#include "common/ini_file.h"
+#include "common/version.h"
+#include "server/line/frames.h"
+#include "server/line/search_engine.h"
+#include "server/line/search_options.h"
+#include "server/line/short_block_check.h"
+#include "server/line/simple_com_object.h"
+#include "server/line/test_engine.h"
+#include "server/requests/reactor.h"
+#include "server/shell/code_stru.h"
+#include "server/shell/hub.h"
+#include "server/shell/hub_ini.h"
+#include "server/shell/instance_lock.h"
+#include "server/shell/instance_messenger.h"
+#include "server/shell/param_list.h"
+#include "server/shell/server_settings.h"
+#include "tillhubd_args.h"
+
+namespace {
+
+struct LineSetup {
+  std::string portName;
+  std::string device;
+  uint32_t speed = 4800;
+};
+
+// Where and how this home's server would open its line, with the command line's overrides.
+LineSetup ReadLineSetup(const till::HubPaths& paths, const Args& args) {
+  till::ServerSettings settings;
+  if (std::filesystem::exists(paths.Settings())) {
+    till::TCodeStru file(paths.Settings(), settings);
+    file.Load();
+  }
+  till::IniFile ini(paths.Ini());
+  ini.Load();
+  const till::HubOptions options = till::ReadHubIni(ini);
+  LineSetup line;
+  line.portName = settings.PortName.Get();
+  line.device = till::DevicePathFor(line.portName,
+                                    args.overrides.Device.empty() ? options.Device : args.overrides.Device);
+  const uint16_t speed = settings.Speed;
+  line.speed = args.overrides.Speed ? args.overrides.Speed : speed;
+  return line;
+}
+
+// SIGINT and SIGTERM stay pending for every thread, so that the main thread takes them in turn.
+sigset_t BlockStopSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  return signals;
+}
+
+bool StopSignalled(const sigset_t& signals, int waitMs) {
+  const timespec wait{waitMs / 1000, static_cast<long>(waitMs % 1000) * 1000000L};
+  return sigtimedwait(&signals, nullptr, &wait) > 0;
+}
+
+std::vector<std::string> SearchSpeeds(const std::optional<std::string>& list) {
+  std::vector<std::string> speeds;
+  if (!list) {
+    for (const till::SpeedChoice& choice : till::kSearchSpeeds) {
+      if (choice.ticked) speeds.push_back(std::to_string(choice.speed));
+    }
+    return speeds;
+  }
+  std::stringstream items(*list);
+  std::string item;
+  while (std::getline(items, item, ',')) {
+    if (item.empty()) continue;
+    bool offered = false;
+    for (const till::SpeedChoice& choice : till::kSearchSpeeds) {
+      offered = offered || std::to_string(choice.speed) == item;
+    }
+    if (!offered) Fail("invalid value for --speeds: " + item);
+    speeds.push_back(item);
+  }
+  return speeds;
+}
+
+// Prints the thread's messages as they come; remembers whether one reported an exception.
+class TerminalSearchWindow : public till::TSearchWindow {
+ public:
+  explicit TerminalSearchWindow(till::TSearchEngine& engine) : engine_(engine) {}
+  void MessagePosted() override {
+    std::string text;
+    while (engine_.TakeMessage(text)) {
+      if (text.rfind("Exception !", 0) == 0) failed_ = true;
+      std::cout << text << std::endl;
+    }
+  }
+  bool Failed() const { return failed_; }
+
+ private:
+  till::TSearchEngine& engine_;
+  std::atomic<bool> failed_{false};
+};
+
+int RunSearch(const Args& args, const LineSetup& line, const sigset_t& signals) {
+  const std::vector<std::string> speeds = SearchSpeeds(args.speeds);
+  if (const auto error = till::CheckSearchOptions(args.fromEcr, args.toEcr, speeds.size())) {
+    std::cerr << "tillhubd: " << error->Text << "\n";
+    return 2;
+  }
+  till::TSearchEngine engine;
+  TerminalSearchWindow window(engine);
+  engine.SetWindow(&window);
+  engine.SetPortName(line.portName);
+  engine.SetDevicePath(line.device);
+  engine.SetFirst(*till::EcrNumberFromText(args.fromEcr));
+  engine.SetLast(*till::EcrNumberFromText(args.toEcr));
+  engine.SetFoundMark(till::TSearchEngine::kFoundMarkValue);
+  engine.SetSpeeds(speeds);
+  engine.SetPasses(1);
+  if (args.overrides.Trace) {
+    engine.SetLinkClass([] {
+      auto link = std::make_unique<till::TSimpleComObject>();
+      link->Trace = true;
+      return link;
+    });
+  }
+  std::cout << "Search for ECRs on " << line.portName << " (" << line.device << ")" << std::endl;
+  engine.Start();
+  while (engine.Running()) {
+    if (StopSignalled(signals, 100)) engine.Terminate();
+  }
+  engine.Stop();
+
+  const std::vector<till::TFoundEcr> found = engine.RefreshList();
+  std::cout << "Discovered ECRs:" << (found.empty() ? " none" : "") << "\n";
+  if (!found.empty()) {
+    std::cout << "ECR  Speed  Mode    Ser.Num.\n";
+    for (const till::TFoundEcr& ecr : found) {
+      std::cout << std::setw(3) << ecr.EcrNo << "  " << std::setw(5) << ecr.Record.Speed << "  "
+                << std::left << std::setw(6) << ecr.Record.Mode << std::right << "  "
+                << ecr.Record.SerNum << "\n";
+    }
+  }
+  std::cout.flush();
+  return window.Failed() ? 1 : 0;
+}
+
+void PrintCounters(const till::TTestCounters& c) {
+  std::cout << "Sended blocks:       " << c.SentBlocks << "\n"
+            << "Received blocks:     " << c.ReceivedBlocks << "\n"
+            << "CRC errors:          " << c.CrcErrors << "\n"
+            << "Byte timeout errors: " << c.ByteTimeOuts << "\n"
+            << "Timeout errors:      " << c.TimeOuts << std::endl;
+}
+
+int RunTestLine(const Args& args, const LineSetup& line, const sigset_t& signals) {
+  const std::optional<int> ecrNo = till::EcrNumberFromText(*args.testEcr);
+  if (!ecrNo) {
+    std::cerr << "tillhubd: " << till::kBadTestEcr << "\n";
+    return 2;
+  }
+  if (till::PreambleIndex(line.speed) < 0) Fail("invalid line speed " + std::to_string(line.speed));
+  till::TSimpleComObject link;
+  link.PortName = line.portName;
+  link.DevicePath = line.device;
+  link.Trace = args.overrides.Trace;
+  link.OnCheckBlock = till::ShortBlockCheck();
+  link.SetSpeed(line.speed);
+
+  std::cout << "Test line: ECR " << *ecrNo << "\nport: " << line.portName << "  speed: " << line.speed
+            << " (" << line.device << ")" << std::endl;
+  till::TTestEngine engine(*ecrNo, &link);
+  engine.Start(args.count);
+  auto lastShown = std::chrono::steady_clock::now();
+  while (engine.Running()) {
+    if (StopSignalled(signals, 300)) {
+      engine.Terminate();
+    } else if (args.count == 0 && std::chrono::steady_clock::now() - lastShown >= std::chrono::seconds(1)) {
+      const till::TTestCounters c = engine.Counters();
+      std::cout << "sent " << c.SentBlocks << ", received " << c.ReceivedBlocks << ", CRC errors "
+                << c.CrcErrors << ", byte timeouts " << c.ByteTimeOuts << ", timeouts " << c.TimeOuts
+                << std::endl;
+      lastShown = std::chrono::steady_clock::now();
+    }
+  }
+  engine.Stop();
+  PrintCounters(engine.Counters());
+  if (!engine.Error().empty()) {
+    std::cerr << "tillhubd: " << engine.Error() << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int RunTool(const Args& args, const till::HubPaths& paths) {
+  // The line belongs to a running server; holding the lock also keeps one from starting.
+  till::InstanceLock lock;
+  try {
+    if (!lock.Acquire(paths.Lock())) {
+      std::cerr << "tillhubd: the server is running on " << paths.Home.string()
+                << " and owns the line; stop it first\n";
+      return 1;
+    }
+  } catch (const std::exception& e) {
+    std::cerr << "tillhubd: " << e.what() << "\n";
+    return 1;
+  }
+  till::OpenLogAt(paths.Home, paths.ExeName);
+  const sigset_t signals = BlockStopSignals();  // before any thread starts
+  int result = 1;
+  try {
+    const LineSetup line = ReadLineSetup(paths, args);
+    result = args.tool == Tool::Search ? RunSearch(args, line, signals)
+                                       : RunTestLine(args, line, signals);
+  } catch (const std::exception& e) {
+    std::cerr << "tillhubd: " << e.what() << "\n";
+  }
+  till::CloseLog();
+  return result;
+}
+
