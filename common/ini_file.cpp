@@ -9,15 +9,10 @@
 #include <stdexcept>
 
 #include "common/numbers.h"
+#include "common/trim.h"
 
 namespace till {
 namespace {
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-  return s;
-}
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
@@ -56,14 +51,14 @@ void IniFile::LoadFromString(std::string_view text) {
     pos = eol + 1;
 
     Line line{std::string(raw), {}, {}, {}, false};
-    const std::string_view t = Trim(raw);
+    const std::string_view t = TrimBlanks(raw);
     if (t.size() >= 2 && t.front() == '[' && t.back() == ']') {
-      line.section = std::string(Trim(t.substr(1, t.size() - 2)));
+      line.section = std::string(TrimBlanks(t.substr(1, t.size() - 2)));
     } else if (!t.empty() && t.front() != ';' && t.front() != '#') {
       const std::size_t eq = t.find('=');
       if (eq != std::string_view::npos && eq > 0) {
-        line.key = std::string(Trim(t.substr(0, eq)));
-        line.value = std::string(Trim(t.substr(eq + 1)));
+        line.key = std::string(TrimBlanks(t.substr(0, eq)));
+        line.value = std::string(TrimBlanks(t.substr(eq + 1)));
       }
     }
     lines_.push_back(std::move(line));
@@ -156,7 +151,7 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
   }
   Line line{{}, {}, std::string(key), std::string(value), true};
   if (end < 0) {
-    if (!lines_.empty() && !Trim(lines_.back().raw).empty()) lines_.push_back(Line{});
+    if (!lines_.empty() && !TrimBlanks(lines_.back().raw).empty()) lines_.push_back(Line{});
     lines_.push_back(Line{"[" + std::string(section) + "]", std::string(section), {}, {}, false});
     lines_.push_back(std::move(line));
   } else {

@@ -1,4 +1,5 @@
 #include "common/numbers.h"
+#include "common/trim.h"
 
 #include <langinfo.h>
 #include <locale.h>
@@ -11,12 +12,6 @@
 namespace till {
 namespace {
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 std::string Replaced(std::string_view text, char from, char to) {
   std::string s(text);
   std::replace(s.begin(), s.end(), from, to);
@@ -26,7 +21,7 @@ std::string Replaced(std::string_view text, char from, char to) {
 }  // namespace
 
 std::optional<Currency> ParseCurrency(std::string_view text) {
-  std::string_view s = Trim(text);
+  std::string_view s = TrimBlanks(text);
   bool negative = false;
   if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
     negative = s.front() == '-';
@@ -59,7 +54,7 @@ std::optional<Currency> ParseCurrency(std::string_view text) {
 }
 
 std::optional<double> ParseFloat(std::string_view text) {
-  std::string_view s = Trim(text);
+  std::string_view s = TrimBlanks(text);
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   if (s.empty()) return std::nullopt;
   double value = 0;
@@ -117,7 +112,7 @@ std::string FormatCurrency2(Currency value) {
 }
 
 int ReadIntDef(std::string_view text, int def) {
-  std::string_view s = Trim(text);
+  std::string_view s = TrimBlanks(text);
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   int value = 0;
   const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);

@@ -7,16 +7,11 @@
 #include <optional>
 
 #include "common/numbers.h"
+#include "common/trim.h"
 #include "tool/shell/mem_table_error.h"
 
 namespace till {
 namespace {
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -32,7 +27,7 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 }
 
 std::optional<int64_t> ParseInt64(std::string_view s) {
-  s = Trim(s);
+  s = TrimBlanks(s);
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   int64_t v = 0;
   const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
@@ -132,7 +127,7 @@ std::string FormatFieldText(FieldType type, const FieldValue& value, char dateSe
 
 FieldValue ParseFieldText(FieldType type, std::string_view text) {
   if (type == FieldType::String) return text.empty() ? FieldValue() : FieldValue::Text(std::string(text));
-  const std::string_view s = Trim(text);
+  const std::string_view s = TrimBlanks(text);
   if (s.empty()) return {};
   switch (type) {
     case FieldType::String:
