@@ -107,6 +107,10 @@ void PtyLine::Reopen() {
 void PtyLine::Close() {
   CloseFd(fd_);
   CloseFd(slaveKeep_);
+  // The device is gone, and so is its name, as when an adapter is pulled: a link left behind
+  // would lead to whatever pseudo-terminal gets the old number next.
+  if (linkMade_) ::unlink(linkPath_.c_str());
+  linkMade_ = false;
 }
 
 void PtyLine::SetLinkPath(const std::string& path) {
@@ -122,8 +126,8 @@ void PtyLine::PointLink() {
   if (::lstat(linkPath_.c_str(), &st) == 0 && !S_ISLNK(st.st_mode)) {
     throw std::system_error(EEXIST, std::generic_category(), linkPath_);
   }
-  // A new link under a temporary name renamed over the old one: whoever opens the path
-  // meanwhile finds either the old slave or the new one, never nothing.
+  // Made under a temporary name and renamed into place, so the path never names a half-made
+  // link.
   const std::string temp = linkPath_ + ".new";
   ::unlink(temp.c_str());
   if (::symlink(slavePath_.c_str(), temp.c_str()) != 0) ThrowErrno(temp);

@@ -46,6 +46,8 @@ TEST(SimLink, ReopenedLineIsFoundThroughTheSymlink) {
     slave.Open(link);
     sim.CloseLine();
     EXPECT_TRUE(slave.WaitHangUp(kWaitMs));
+    // Gone with its name, like a pulled adapter: nothing else can be reached through it.
+    EXPECT_FALSE(std::filesystem::is_symlink(link));
   }
   sim.ReopenLine();
   EXPECT_EQ(std::filesystem::read_symlink(link).string(), sim.LinePath());
