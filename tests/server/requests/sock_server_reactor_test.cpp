@@ -214,8 +214,10 @@ TEST_F(ReactorTest, TimersFireOnceOrPeriodicallyUntilCancelled) {
   // Lower bounds are the protocol's; upper bounds are generous for a loaded machine.
   reactor.Invoke([&] {
     EXPECT_GE(once - t0, 50);
-    EXPECT_GE(periodic[0] - t0, 20);
-    EXPECT_GE(periodic[3] - periodic[0], 3 * 20 - 2);
+    // The ticks keep their schedule: tick k is never early, even when one before came late.
+    for (std::size_t k = 0; k < 4; ++k) {
+      EXPECT_GE(periodic[k] - t0, static_cast<int64_t>(20 * (k + 1))) << "tick " << k;
+    }
     EXPECT_LT(periodic[3] - t0, 5000);
   });
   // A cancelled timer stays quiet; a one-shot timer fired once.
