@@ -23,58 +23,22 @@
 #include <vector>
 
 #include "bench/hub_rig.h"
+#include "bench/line_floor.h"
 #include "server/line/frames.h"
 #include "server/line/simple_com_object.h"
-#include "sim/frame_scanner.h"
 
 namespace till::bench {
 namespace {
 
 constexpr uint32_t kSpeed = 38400;
 constexpr int kEcr = 1;
-constexpr double kDiscardReadMs = TSimpleComObject::kReadSlotMs;
 
 int64_t NowUs() {
   using namespace std::chrono;
   return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-double WireMs(uint64_t bytes) { return static_cast<double>(bytes) * 10.0 * 1000.0 / kSpeed; }
-
-// One exchange on the line: from a take frame to the next one.
-struct Exchange {
-  std::size_t first = 0;   // index of the take frame's first byte in the byte log
-  int64_t takeUs = 0;
-  uint64_t core = 0;       // bytes from the take frame to the ECR's last byte
-  uint64_t tail = 0;       // the server's bytes after the ECR's last byte (ACK, free frame)
-  uint64_t ecrBytes = 0;
-};
-
-std::vector<Exchange> Exchanges(const LineTrace& trace) {
-  std::vector<Exchange> out;
-  FrameScanner scanner;
-  uint64_t serverRun = 0;  // server bytes since the ECR last spoke
-  const uint64_t takeBytes = TakeFrame(kEcr).size();
-  for (std::size_t i = 0; i < trace.bytes.size(); ++i) {
-    const TraceByte& b = trace.bytes[i];
-    if (!b.fromServer) {
-      if (out.empty()) continue;
-      out.back().core += serverRun + 1;
-      out.back().ecrBytes += 1;
-      serverRun = 0;
-      continue;
-    }
-    ++serverRun;
-    int ecrNo = 0;
-    if (scanner.Feed(b.byte, ecrNo) != FrameScanner::Frame::Take) continue;
-    if (!out.empty()) out.back().tail = serverRun - takeBytes;
-    out.push_back({i + 1 - takeBytes, b.atUs, 0, 0, 0});
-    out.back().core = takeBytes;
-    serverRun = 0;
-  }
-  if (!out.empty()) out.back().tail = serverRun;
-  return out;
-}
+double WireMs(uint64_t bytes) { return bench::WireMs(bytes, kSpeed); }
 
 // The bytes of one exchange, grouped into runs of one direction, with the time each run
 // starts after the take frame and the silence before it: where the time of a read goes.
@@ -125,34 +89,27 @@ int Run(int reads, bool timeline) {
   const int64_t endUs = NowUs();
   const LineTrace trace = rig.sim.Trace();
 
-  uint64_t readCount = 0, emptyPolls = 0, readCore = 0, readTail = 0, allBytes = 0, allTakes = 0;
-  double tailPathMs = 0;
   const uint64_t pollBlockBytes = EcrBlock(rig.sim.Ecr(kEcr)->PollBlock()).size();
-  const std::vector<Exchange> exchanges = Exchanges(trace);
+  const std::vector<Exchange> exchanges = Exchanges(trace, kEcr);
+  const LineFloor floor = FloorOf(exchanges, pollBlockBytes, kSpeed, startUs, endUs);
+  const uint64_t readCount = floor.commands, emptyPolls = floor.emptyPolls;
+  const uint64_t readCore = floor.coreBytes, readTail = floor.tailBytes;
+  const double tailPathMs = floor.tailPathMs;
+  // For the naive sum and the timeline: the exchanges that belong to the run.
+  uint64_t allBytes = 0, allTakes = 0;
   std::vector<std::size_t> commandExchanges;
   for (std::size_t k = 0; k < exchanges.size(); ++k) {
     const Exchange& e = exchanges[k];
     const bool command = e.ecrBytes > pollBlockBytes;
-    // Every command exchange belongs to the run, the first one included: its take may have
-    // gone out just before the clock started, with the command queued before its poll block
-    // came back.
     if (!command && (e.takeUs < startUs || e.takeUs > endUs)) continue;
     ++allTakes;
     allBytes += e.core + e.tail;
-    if (!command) {
-      ++emptyPolls;
-      continue;
-    }
-    ++readCount;
-    commandExchanges.push_back(k);
-    readCore += e.core;
-    readTail += e.tail;
-    tailPathMs += std::max(kDiscardReadMs, WireMs(e.tail));
+    if (command) commandExchanges.push_back(k);
   }
 
   const double wallMs = static_cast<double>(endUs - startUs) / 1000.0;
-  const double coreMs = WireMs(readCore);
-  const double floorMs = coreMs + tailPathMs;
+  const double coreMs = floor.coreMs;
+  const double floorMs = floor.Ms();
   const double naiveFloorMs = WireMs(allBytes) + static_cast<double>(allTakes) * kDiscardReadMs;
   const double ratio = wallMs / floorMs;
 
