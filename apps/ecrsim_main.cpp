@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "sim/ecr_model_spec.h"
+#include "sim/ecr_model_layout.h"
 #include "sim/ecr_simulator.h"
 #include "sim/ecr_tables.h"
 #include "sim/shop.h"

@@ -10,7 +10,7 @@
 
 namespace till {
 
-EcrTableStore::EcrTableStore(const EcrModelSpec& defaultModel) : defaultModel_(&defaultModel) {}
+EcrTableStore::EcrTableStore(const EcrModelLayout& defaultModel) : defaultModel_(&defaultModel) {}
 
 SimEcrTables& EcrTableStore::Tables(int ecrNo) {
   auto& slot = ecrs_[ecrNo];
@@ -21,7 +21,7 @@ SimEcrTables& EcrTableStore::Tables(int ecrNo) {
   return *slot;
 }
 
-void EcrTableStore::SetModel(int ecrNo, const EcrModelSpec& model) {
+void EcrTableStore::SetModel(int ecrNo, const EcrModelLayout& model) {
   std::lock_guard guard(mutex_);
   auto tables = std::make_unique<SimEcrTables>(model, ecrNo);
   if (now_) tables->SetTimeSource(now_);
@@ -79,10 +79,10 @@ void EcrTableStore::Load(const std::string& path) {
       std::string model;
       words >> ecrNo;
       std::getline(words >> std::ws, model);
-      const EcrModelSpec* spec = FindEcrModel(model);
+      const EcrModelLayout* layout = FindEcrModel(model);
       if (!words.eof() || ecrNo < 1 || ecrNo > 99) fail("bad ecr record");
-      if (!spec) fail("unknown model " + model);
-      auto tables = std::make_unique<SimEcrTables>(*spec, ecrNo);
+      if (!layout) fail("unknown model " + model);
+      auto tables = std::make_unique<SimEcrTables>(*layout, ecrNo);
       current = tables.get();
       loaded[ecrNo] = std::move(tables);
       continue;

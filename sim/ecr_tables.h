@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/ecr_model_spec.h"
+#include "sim/ecr_model_layout.h"
 #include "sim/ecr_simulator.h"
 #include "sim/sim_ecr_tables.h"
 
@@ -28,10 +28,10 @@ namespace till {
 
 class EcrTableStore {
  public:
-  explicit EcrTableStore(const EcrModelSpec& defaultModel);
+  explicit EcrTableStore(const EcrModelLayout& defaultModel);
 
   // Gives the ECR a fresh set of tables of the model.
-  void SetModel(int ecrNo, const EcrModelSpec& model);
+  void SetModel(int ecrNo, const EcrModelLayout& model);
   // The model name of the ECR's tables (made with the default model when new).
   std::string ModelName(int ecrNo);
 
@@ -53,7 +53,7 @@ class EcrTableStore {
   SimEcrTables& Tables(int ecrNo);  // under mutex_
 
   std::mutex mutex_;
-  const EcrModelSpec* defaultModel_;
+  const EcrModelLayout* defaultModel_;
   std::map<int, std::unique_ptr<SimEcrTables>> ecrs_;
   SimEcrTables::TimeSource now_;
 };

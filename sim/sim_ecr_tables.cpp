@@ -26,21 +26,21 @@ int DaysIn(int month, int year) {
 
 }  // namespace
 
-SimEcrTables::SimEcrTables(const EcrModelSpec& model, int ecrNo)
-    : model_(&model), ecrNo_(ecrNo), specs_(model.Tables(ecrNo)), itemSpec_(model.ItemFields()) {
-  for (const auto& [table, spec] : specs_) {
+SimEcrTables::SimEcrTables(const EcrModelLayout& model, int ecrNo)
+    : model_(&model), ecrNo_(ecrNo), layouts_(model.Tables(ecrNo)), itemFields_(model.ItemFields()) {
+  for (const auto& [table, layout] : layouts_) {
     auto& rows = rows_[table];
-    for (int r = 1; r <= spec.rows; ++r) rows.push_back(DefaultRow(spec, r));
+    for (int r = 1; r <= layout.rows; ++r) rows.push_back(DefaultRow(layout, r));
   }
 }
 
-std::vector<std::string> SimEcrTables::DefaultRow(const EcrTableSpec& spec, int row) const {
+std::vector<std::string> SimEcrTables::DefaultRow(const EcrTableLayout& layout, int row) const {
   std::vector<std::string> values;
-  for (const auto& f : spec.fields) values.push_back(f.Default(row));
-  const auto preset = spec.preset.find(row);
-  if (preset != spec.preset.end()) {
+  for (const auto& f : layout.fields) values.push_back(f.Default(row));
+  const auto preset = layout.preset.find(row);
+  if (preset != layout.preset.end()) {
     for (std::size_t i = 0; i < values.size() && i < preset->second.size(); ++i) {
-      const TableField& f = spec.fields[i];
+      const TableField& f = layout.fields[i];
       values[i] = f.kind == TableField::Kind::Text ? preset->second[i].substr(0, f.maxLen) : preset->second[i];
     }
   }
@@ -49,7 +49,7 @@ std::vector<std::string> SimEcrTables::DefaultRow(const EcrTableSpec& spec, int 
 
 std::vector<std::string> SimEcrTables::DefaultItem(int64_t key) const {
   std::vector<std::string> values;
-  for (const auto& f : itemSpec_) values.push_back(f.Default(static_cast<int>(key)));
+  for (const auto& f : itemFields_) values.push_back(f.Default(static_cast<int>(key)));
   return values;
 }
 
@@ -77,13 +77,13 @@ int SimEcrTables::ItemField(char which) const {
   }
 }
 
-bool SimEcrTables::Overwrite(const std::vector<TableField>& spec, std::vector<std::string>& row,
+bool SimEcrTables::Overwrite(const std::vector<TableField>& layout, std::vector<std::string>& row,
                              const std::string& fields) {
   std::vector<std::string> updated = row;
   const std::vector<std::string> written = SplitFields(fields);
   // Fields past the row's last one are spare and ignored.
-  for (std::size_t i = 0; i < written.size() && i < spec.size(); ++i) {
-    const auto value = spec[i].Accept(written[i], updated[i]);
+  for (std::size_t i = 0; i < written.size() && i < layout.size(); ++i) {
+    const auto value = layout[i].Accept(written[i], updated[i]);
     if (!value) return false;
     updated[i] = *value;
   }
@@ -161,18 +161,18 @@ std::string SimEcrTables::Write(int table, int64_t row, const std::string& field
       const bool known = items_.count(row) > 0;
       if (!known && static_cast<int64_t>(items_.size()) >= model_->itemCapacity) return kError;
       std::vector<std::string> item = known ? items_[row] : DefaultItem(row);
-      if (!Overwrite(itemSpec_, item, fields)) return kError;
+      if (!Overwrite(itemFields_, item, fields)) return kError;
       items_[row] = std::move(item);
       return RowHead(0, row);
     }
     auto item = Item(row);
-    if (!item || !Overwrite(itemSpec_, *item, fields)) return kError;
+    if (!item || !Overwrite(itemFields_, *item, fields)) return kError;
     items_[row] = std::move(*item);
     return RowHead(0, row);
   }
   if (table == 7 && model_->clock) return row == 1 ? WriteClock(fields) : kError;
   auto* values = Row(table, row);
-  if (!values || !Overwrite(specs_.at(table).fields, *values, fields)) return kError;
+  if (!values || !Overwrite(layouts_.at(table).fields, *values, fields)) return kError;
   return RowHead(table, row);
 }
 
@@ -273,9 +273,9 @@ std::string SimEcrTables::ReadClock() const {
 
 std::string SimEcrTables::WriteClock(const std::string& fields) {
   int64_t v[5];
-  const auto& spec = specs_.at(7).fields;
+  const auto& layout = layouts_.at(7).fields;
   for (int i = 0; i < 5; ++i) {
-    const auto value = spec[static_cast<std::size_t>(i)].Accept(GetField(fields, i + 1), "");
+    const auto value = layout[static_cast<std::size_t>(i)].Accept(GetField(fields, i + 1), "");
     const auto number = value ? ParseInt64(*value) : std::nullopt;
     if (!number) return kError;
     v[i] = *number;

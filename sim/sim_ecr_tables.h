@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "common/numbers.h"
-#include "sim/ecr_model_spec.h"
+#include "sim/ecr_model_layout.h"
 
 namespace till {
 
@@ -26,9 +26,9 @@ class SimEcrTables {
  public:
   using TimeSource = std::function<std::time_t()>;
 
-  SimEcrTables(const EcrModelSpec& model, int ecrNo);
+  SimEcrTables(const EcrModelLayout& model, int ecrNo);
 
-  const EcrModelSpec& Model() const { return *model_; }
+  const EcrModelLayout& Model() const { return *model_; }
   int EcrNo() const { return ecrNo_; }
 
   // One command block as the ECR receives it; returns the answer block.
@@ -70,22 +70,22 @@ class SimEcrTables {
   std::string WriteClock(const std::string& fields);
 
   // Stores the written fields over the row; false when a field is refused (row unchanged).
-  static bool Overwrite(const std::vector<TableField>& spec, std::vector<std::string>& row,
+  static bool Overwrite(const std::vector<TableField>& layout, std::vector<std::string>& row,
                         const std::string& fields);
-  std::vector<std::string> DefaultRow(const EcrTableSpec& spec, int row) const;
+  std::vector<std::string> DefaultRow(const EcrTableLayout& layout, int row) const;
   std::vector<std::string> DefaultItem(int64_t key) const;
   std::vector<std::string>* Row(int table, int64_t row);
   std::optional<std::vector<std::string>> Item(int64_t key) const;
-  bool Database() const { return model_->items == EcrModelSpec::Items::Database; }
+  bool Database() const { return model_->items == EcrModelLayout::Items::Database; }
   std::time_t EcrTime() const;  // the ECR's local time, read as if it were UTC
   int ItemField(char which) const;  // position of price 'P', stand 'S', group 'G', VAT 'V'
   Currency SumBy(char which, int value) const;
 
-  const EcrModelSpec* model_;
+  const EcrModelLayout* model_;
   int ecrNo_;
-  std::map<int, EcrTableSpec> specs_;
+  std::map<int, EcrTableLayout> layouts_;
   std::map<int, std::vector<std::vector<std::string>>> rows_;
-  std::vector<TableField> itemSpec_;
+  std::vector<TableField> itemFields_;
   std::map<int64_t, std::vector<std::string>> items_;  // database items, or lines changed
   std::map<int64_t, Sales> sales_;
   std::map<int, OperatorRegs> operatorRegs_;

@@ -9,10 +9,10 @@ namespace till {
 
 void SimEcrTables::Save(std::ostream& out) const {
   for (const auto& [table, rows] : rows_) {
-    const EcrTableSpec& spec = specs_.at(table);
+    const EcrTableLayout& layout = layouts_.at(table);
     for (std::size_t i = 0; i < rows.size(); ++i) {
       const int row = static_cast<int>(i) + 1;
-      if (rows[i] != DefaultRow(spec, row)) out << "row " << table << " " << row << " " << JoinFields(rows[i]) << "\n";
+      if (rows[i] != DefaultRow(layout, row)) out << "row " << table << " " << row << " " << JoinFields(rows[i]) << "\n";
     }
   }
   for (const auto& [key, item] : items_) {

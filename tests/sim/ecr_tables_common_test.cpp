@@ -13,8 +13,8 @@
 namespace till::test {
 namespace {
 
-const EcrModelSpec& ModelNamed(const std::string& name) {
-  const EcrModelSpec* m = FindEcrModel(name);
+const EcrModelLayout& ModelNamed(const std::string& name) {
+  const EcrModelLayout* m = FindEcrModel(name);
   EXPECT_NE(m, nullptr) << name;
   return m ? *m : EcrModels().front();
 }

@@ -1,4 +1,4 @@
-#include "sim/ecr_model_spec.h"
+#include "sim/ecr_model_layout.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,11 +8,11 @@ namespace till {
 
 namespace {
 
-using Items = EcrModelSpec::Items;
+using Items = EcrModelLayout::Items;
 
-EcrModelSpec Model(int number, std::string_view name, int capacity, int width, Items items,
+EcrModelLayout Model(int number, std::string_view name, int capacity, int width, Items items,
                    char configList, int operators, int cliche, int discounts) {
-  EcrModelSpec m;
+  EcrModelLayout m;
   m.number = number;
   m.name = name;
   m.itemCapacity = capacity;
@@ -27,16 +27,16 @@ EcrModelSpec Model(int number, std::string_view name, int capacity, int width, I
   return m;
 }
 
-EcrModelSpec Database(int number, std::string_view name, int capacity) {
-  EcrModelSpec m = Model(number, name, capacity, 32, Items::Database, 'F', 30, 8, 10);
+EcrModelLayout Database(int number, std::string_view name, int capacity) {
+  EcrModelLayout m = Model(number, name, capacity, 32, Items::Database, 'F', 30, 8, 10);
   m.payments = 8;
   m.barcodeMasks = 10;
   return m;
 }
 
 // The small models of the KL family: line n is PLU n, four to seven stands, ten groups.
-EcrModelSpec Keyed(int number, std::string_view name, int width, char configList, int stands) {
-  EcrModelSpec m = Model(number, name, 1000, width, Items::Lines, configList, 8, 6, 5);
+EcrModelLayout Keyed(int number, std::string_view name, int width, char configList, int stands) {
+  EcrModelLayout m = Model(number, name, 1000, width, Items::Lines, configList, 8, 6, 5);
   m.keyedLines = true;
   m.stands = stands;
   m.groups = 10;
@@ -45,8 +45,8 @@ EcrModelSpec Keyed(int number, std::string_view name, int width, char configList
 }
 
 // KL-200 and KL-20H: departments in place of groups, a logo and the FTP path.
-EcrModelSpec WithDepartments(int number, std::string_view name, int capacity, int width, char configList) {
-  EcrModelSpec m = Model(number, name, capacity, width, Items::Lines, configList, 30, 10, 10);
+EcrModelLayout WithDepartments(int number, std::string_view name, int capacity, int width, char configList) {
+  EcrModelLayout m = Model(number, name, capacity, width, Items::Lines, configList, 30, 10, 10);
   m.keyedLines = true;
   m.departmentLines = true;
   m.departments = 32;
@@ -57,8 +57,8 @@ EcrModelSpec WithDepartments(int number, std::string_view name, int capacity, in
   return m;
 }
 
-std::vector<EcrModelSpec> MakeModels() {
-  std::vector<EcrModelSpec> list;
+std::vector<EcrModelLayout> MakeModels() {
+  std::vector<EcrModelLayout> list;
   list.push_back(Database(1, "VX-25RS", 8500));
   list.push_back(Database(2, "VX-25RS-04", 8500));
   list.push_back(Database(3, "VX-200WS", 8500));
@@ -70,7 +70,7 @@ std::vector<EcrModelSpec> MakeModels() {
   list.push_back(Model(8, "VX-20", 204, 32, Items::Lines, 0, 4, 6, 0));
   list.push_back(Model(9, "VX-25", 204, 32, Items::Lines, 0, 4, 6, 0));
   list.push_back(Model(10, "VX-25R", 2500, 18, Items::Lines, 'B', 8, 6, 5));
-  EcrModelSpec vx25r04 = Model(11, "VX-25R-04", 2500, 18, Items::Lines, 'B', 8, 6, 5);
+  EcrModelLayout vx25r04 = Model(11, "VX-25R-04", 2500, 18, Items::Lines, 'B', 8, 6, 5);
   vx25r04.clock = true;
   list.push_back(vx25r04);
   list.push_back(Keyed(12, "VX-25F-04", 42, 'C', 4));
@@ -78,7 +78,7 @@ std::vector<EcrModelSpec> MakeModels() {
   list.push_back(Keyed(14, "KL-20G-04", 18, 'C', 4));
   list.push_back(Keyed(15, "VX-25N-04", 42, 'C', 7));
   list.push_back(Keyed(16, "VX-25NE-04", 18, 'C', 7));
-  EcrModelSpec kl200 = WithDepartments(17, "KL-200", 7500, 24, 'E');
+  EcrModelLayout kl200 = WithDepartments(17, "KL-200", 7500, 24, 'E');
   kl200.altCurrency = true;
   list.push_back(kl200);
   list.push_back(WithDepartments(18, "KL-20H", 1000, 42, 'D'));
@@ -105,10 +105,10 @@ std::vector<TableField> ReceiptFields() {
 
 }  // namespace
 
-std::map<int, EcrTableSpec> EcrModelSpec::Tables(int ecrNo) const {
-  std::map<int, EcrTableSpec> t;
+std::map<int, EcrTableLayout> EcrModelLayout::Tables(int ecrNo) const {
+  std::map<int, EcrTableLayout> t;
   t[2] = {operators, {TableField::Text(22, "OPERATOR {n}"), TableField::Int(0, 99999999, "{n}")}, {}};
-  EcrTableSpec cliche{clicheLines, {TableField::Text(static_cast<std::size_t>(lineWidth))}, {}};
+  EcrTableLayout cliche{clicheLines, {TableField::Text(static_cast<std::size_t>(lineWidth))}, {}};
   cliche.preset[1] = {"TILLHUB DEMO SHOP"};
   cliche.preset[2] = {"1 MAIN STREET"};
   // KL-200 keeps the codes of its two currencies at the start of the tenth line.
@@ -143,7 +143,7 @@ std::map<int, EcrTableSpec> EcrModelSpec::Tables(int ecrNo) const {
   return t;
 }
 
-std::vector<TableField> EcrModelSpec::ItemFields() const {
+std::vector<TableField> EcrModelLayout::ItemFields() const {
   const bool small = configList == 0;  // VX-20 and VX-25 leave stand and group at 0
   if (items == Items::Database) {
     return {TableField::Text(22),           TableField::Int(0, 8, "2"),  TableField::Text(13),
@@ -163,12 +163,12 @@ std::vector<TableField> EcrModelSpec::ItemFields() const {
           TableField::Text(8)};
 }
 
-const std::vector<EcrModelSpec>& EcrModels() {
-  static const std::vector<EcrModelSpec> models = MakeModels();
+const std::vector<EcrModelLayout>& EcrModels() {
+  static const std::vector<EcrModelLayout> models = MakeModels();
   return models;
 }
 
-const EcrModelSpec* FindEcrModel(std::string_view nameOrNumber) {
+const EcrModelLayout* FindEcrModel(std::string_view nameOrNumber) {
   const auto& models = EcrModels();
   for (const auto& m : models) {
     if (m.name == nameOrNumber) return &m;

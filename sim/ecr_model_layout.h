@@ -10,14 +10,14 @@
 namespace till {
 
 // One numbered table of a model: its rows 1..rows, each with the same fields.
-struct EcrTableSpec {
+struct EcrTableLayout {
   int rows = 0;
   std::vector<TableField> fields;
   // Rows that start with other values than the fields' defaults (a demo shop's texts).
   std::map<int, std::vector<std::string>> preset;
 };
 
-struct EcrModelSpec {
+struct EcrModelLayout {
   enum class Items {
     Lines,     // numbered item lines, table 0 read with "R", written with "W"
     Database,  // items keyed by PLU, read-next with "I", deleted with "C" and "Z"
@@ -43,16 +43,16 @@ struct EcrModelSpec {
   bool altCurrency = false;
 
   // The plain tables (all but 0 and the computed reports); ecrNo fills the logical number.
-  std::map<int, EcrTableSpec> Tables(int ecrNo) const;
+  std::map<int, EcrTableLayout> Tables(int ecrNo) const;
   // Fields of an item line after its line number, or of a database item after its PLU.
   std::vector<TableField> ItemFields() const;
   bool HasReports() const { return groups > 0; }
 };
 
 // The registry in its order.
-const std::vector<EcrModelSpec>& EcrModels();
+const std::vector<EcrModelLayout>& EcrModels();
 // By exact name, then by name without regard to case, then by number "1".."19"; nullptr
 // when none fits.
-const EcrModelSpec* FindEcrModel(std::string_view nameOrNumber);
+const EcrModelLayout* FindEcrModel(std::string_view nameOrNumber);
 
 }  // namespace till
