@@ -33,11 +33,6 @@ namespace {
 constexpr uint32_t kSpeed = 38400;
 constexpr int kEcr = 1;
 
-int64_t NowUs() {
-  using namespace std::chrono;
-  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
 double WireMs(uint64_t bytes) { return bench::WireMs(bytes, kSpeed); }
 
 // The bytes of one exchange, grouped into runs of one direction, with the time each run

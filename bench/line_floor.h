@@ -8,6 +8,7 @@
 // and free frame: the server starts that read as soon as those bytes are written, so the two
 // run side by side. Exchanges that carried no command (empty polls) are not part of it.
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -20,6 +21,12 @@
 namespace till::bench {
 
 inline constexpr double kDiscardReadMs = TSimpleComObject::kReadSlotMs;
+
+// The monotonic clock in microseconds, the unit of the simulator's byte log.
+inline int64_t NowUs() {
+  using namespace std::chrono;
+  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
 
 inline double WireMs(uint64_t bytes, uint32_t speed) {
   return static_cast<double>(bytes) * 10.0 * 1000.0 / speed;

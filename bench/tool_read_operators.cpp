@@ -22,11 +22,6 @@ namespace {
 constexpr uint32_t kSpeed = 38400;
 constexpr int kEcr = 1;
 
-int64_t NowUs() {
-  using namespace std::chrono;
-  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
 // Upper case: the ECR code tables put their own letters where ASCII has lower case.
 std::string NameOf(int n) { return "CLERK " + std::to_string(n); }
 int PasswordOf(int n) { return 1000 + n * 7; }
