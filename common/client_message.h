@@ -28,7 +28,6 @@ inline constexpr uint8_t kCmdAnswer = 4;  // on SETs 1, 9, 11: answer the waitin
 inline constexpr uint8_t kCmdNoAnswer = 5;
 inline constexpr uint8_t kCmdWrite = 6;   // on SET 5: "W" + row text
 inline constexpr uint8_t kCmdState = 7;
-inline constexpr uint8_t kCmdAnswerC = 8;
 inline constexpr uint8_t kCmdMax = 19;
 
 inline constexpr uint8_t kCodeFiscalDelivery = 160;

@@ -163,13 +163,4 @@ void IniFile::WriteInteger(std::string_view section, std::string_view key, int v
   WriteString(section, key, std::to_string(value));
 }
 
-void IniFile::WriteBool(std::string_view section, std::string_view key, bool value) {
-  WriteString(section, key, value ? "1" : "0");
-}
-
-void IniFile::DeleteKey(std::string_view section, std::string_view key) {
-  const long i = Find(section, key);
-  if (i >= 0) lines_.erase(lines_.begin() + i);
-}
-
 }  // namespace till

@@ -32,8 +32,6 @@ class IniFile {
   bool ReadBool(std::string_view section, std::string_view key, bool def) const;
   void WriteString(std::string_view section, std::string_view key, std::string_view value);
   void WriteInteger(std::string_view section, std::string_view key, int value);
-  void WriteBool(std::string_view section, std::string_view key, bool value);
-  void DeleteKey(std::string_view section, std::string_view key);
 
  private:
   struct Line {

@@ -169,10 +169,6 @@ std::filesystem::path LogFilePath() {
   return s.path;
 }
 
-std::filesystem::path LogBackupPath() {
-  return LogFilePath().replace_extension(".LO0");
-}
-
 std::string LogTimestamp(int day, int month, int year, int hour, int minute, int second) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%2d.%.2d.%.4d %.2d:%.2d:%.2d", day, month, year, hour, minute,

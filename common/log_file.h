@@ -29,7 +29,6 @@ int LogException(std::string_view place, const std::exception& e, std::string_vi
 void SetLogSizeLimit(int32_t bytes);
 void SetLogLevelMask(uint8_t mask);
 std::filesystem::path LogFilePath();
-std::filesystem::path LogBackupPath();
 // The log line timestamp for the given local time, "%2d.%.2d.%.4d %.2d:%.2d:%.2d".
 std::string LogTimestamp(int day, int month, int year, int hour, int minute, int second);
 // The class name of an exception as the log shows it (without namespaces).
