@@ -1,0 +1,88 @@
+#pragma once
+// The page base every table page derives from: its memory table, grid columns and actions, the
+// hooks the main window and the offline path call, and the file conventions of command and
+// response files. No user interface here: the front ends render a page from what it declares.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tool/shell/frame_action.h"
+#include "tool/shell/frame_host.h"
+#include "tool/shell/grid_column.h"
+#include "tool/shell/mem_table.h"
+
+namespace till {
+
+// Grid permissions, for the grid and the data navigator.
+struct TGridPermissions {
+  bool AllowEdit = true;
+  bool AllowInsert = true;
+  bool AllowDelete = true;
+};
+
+class TfrmBaseFrame {
+ public:
+  explicit TfrmBaseFrame(IFrameHost& host);
+  virtual ~TfrmBaseFrame();
+  TfrmBaseFrame(const TfrmBaseFrame&) = delete;
+  TfrmBaseFrame& operator=(const TfrmBaseFrame&) = delete;
+
+  // The ECR table number of the page's command-file lines. The base has none: asking it fails
+  // with a conversion error.
+  virtual int GetTableNumber() const;
+  // Two lines: the response extension, and "R<table>;0;".
+  virtual void MakeReadFile(const std::string& fileName, const std::string& responseExt);
+  // Two lines: ".RRI" and "T<table>;0;".
+  virtual void MakeReportFile(const std::string& fileName);
+  // File > "New". The base empties the table; pages with fixed rows refill them.
+  virtual void ClearTable();
+  // Called once after creation with the model's receipt line width and item-line count.
+  virtual void Configure(int lineWidth, int itemLines, int spare);
+  // The tab caption; each page class answers its own (see TFrameClass::PageCaption).
+  static std::string PageCaption() { return "<no name>"; }
+
+  // SaveDlg; a name part of 26 characters or more is refused with "The file name is too long!".
+  bool AskCommandFileName();
+  // The table number of a response-file line: the digits before its first ";".
+  static int LineTableNumber(std::string_view line);
+  void ShowFtpPath(bool visible) { ftpPathVisible_ = visible; }
+  bool FtpPathVisible() const { return ftpPathVisible_; }
+
+  ::till::MemTable MemTable;
+  std::vector<TGridColumn> Columns;
+  TGridPermissions Permissions;
+  TFileDialogSpec OpenDlg{"", "Response file|*.rsp", "*.rsp", ""};
+  TFileDialogSpec SaveDlg{"", "Text file|*.txt", "*.txt", ""};
+  std::string CommandFileName;  // set by the last successful AskCommandFileName
+
+  const std::vector<TFrameAction>& Actions() const { return actions_; }
+  const TFrameAction* FindAction(std::string_view id) const;
+  TFrameAction* FindAction(std::string_view id);
+  IFrameHost& Host() const { return host_; }
+
+ protected:
+  void AddAction(TFrameAction action);
+
+  // Offline-path file helpers every page uses.
+  // Asks OpenDlg for a response file with the filter "Responce file (*EXT)|*EXT"; nullopt on
+  // Cancel.
+  std::optional<std::string> AskResponseFile(const std::string& responseExt);
+  // The lines of a response or command file as UTF-8 (a file that is not valid UTF-8 is read in
+  // the code page of the code table in use); CR LF or LF endings, no empty last line.
+  std::vector<std::string> ReadFileLines(const std::string& path) const;
+  // Fails with "This file is not for this table!" unless the first line's table number is this
+  // page's; an empty file fails the same way.
+  void CheckResponseTable(const std::vector<std::string>& lines) const;
+  // Writes lines ending in CR LF, replacing the file.
+  static void WriteFileLines(const std::string& path, const std::vector<std::string>& lines);
+  // Runs a worker under the host's progress view; false when it failed (the error was shown).
+  bool RunWorker(TSmProgressThread& worker, const std::string& caption);
+
+ private:
+  IFrameHost& host_;
+  std::vector<TFrameAction> actions_;
+  bool ftpPathVisible_ = true;
+};
+
+}  // namespace till
