@@ -1,0 +1,68 @@
+#pragma once
+// The main window's behaviour without a window: settings, the pages of the chosen model, the
+// page files and the configuration commands. TfmMain (Qt) and tillprog-cli both drive it.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tool/shell/base_frame.h"
+#include "tool/shell/ecr_model.h"
+#include "tool/shell/frame_class.h"
+#include "tool/shell/tillprog_settings.h"
+
+namespace till {
+
+struct TPage {
+  const TFrameClass* Class = nullptr;
+  std::unique_ptr<TfrmBaseFrame> Frame;
+  std::string Caption;
+  std::string FileName;  // last saved to or loaded from; empty at first
+};
+
+class TfmMainLogic {
+ public:
+  // iniPath: the settings file (beside the program or in --home).
+  TfmMainLogic(IFrameHost& host, std::string iniPath);
+
+  TillprogSettings Settings;
+  const std::string& IniPath() const { return iniPath_; }
+  void LoadSettings();
+  void SaveSettings();
+
+  const TEcrModel& Model() const { return EcrModelAt(Settings.EcrModelIndex); }
+  // Frees the old pages and builds the chosen model's, configured and with the FTP path shown
+  // or hidden; ItemLinesCount becomes the model's. A class no page folder has registered stops
+  // the build with "TfrmBaseFrameClass in ModelList[%d].Frames[%d] is NIL !" (thrown), leaving
+  // the pages built before it.
+  void BuildPages();
+  std::vector<TPage>& Pages() { return pages_; }
+
+  std::string BaseTitle() const;   // "Tillprog (Bulgaria) v1.0.0"
+  std::string Caption() const;     // the window caption for the current model
+  std::string StatusText() const;  // the status bar panel
+
+  // File commands on a page (index into Pages()).
+  void NewPage(std::size_t page);  // the caller asked the question already
+  void LoadPage(std::size_t page, const std::string& path);  // throws with row and reason
+  void SavePage(std::size_t page, const std::string& path);
+
+  // "ECR Log. No.": nullopt when taken (and saved), else the error text.
+  std::optional<std::string> SetEcrLogNoText(const std::string& text);
+  // "ECR model": true when the model changed (pages rebuilt, settings saved).
+  bool ChooseModel(int index);
+  // "ECR Server" OK: passwordEdited tells whether the password box was typed into.
+  void SetServer(const std::string& address, const std::string& portText,
+                 const std::string& password, bool passwordEdited);
+  // The FTP settings change (dialogs' callback): stores and writes the three keys.
+  void SetFtpAccess(const std::string& host, const std::string& user, const std::string& password);
+
+  EcrConnection Connection() const;
+
+ private:
+  IFrameHost& host_;
+  std::string iniPath_;
+  std::vector<TPage> pages_;
+};
+
+}  // namespace till

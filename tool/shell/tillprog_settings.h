@@ -1,0 +1,25 @@
+#pragma once
+// Tillprog's settings and their INI file: the server connection, the ECR, the model, the item
+// lines and the FTP access. Credentials are stored protected (see credential_protector.h).
+#include <cstdint>
+#include <string>
+
+namespace till {
+
+struct TillprogSettings {
+  std::string ServerIP = "127.0.0.1";
+  uint16_t ServerPort = 4999;
+  std::string ServerPassword;
+  int EcrLogNo = 1;
+  int EcrModelIndex = 1;  // 1..19
+  int ItemLinesCount = 2400;
+  std::string Host, User, Password;  // FTP
+  int CodeTableIndex = 1;            // [Options] CodeTable, 1..16
+
+  // Missing file or keys give the defaults; an EcrModel naming no model gives model 1.
+  void LoadSettings(const std::string& iniPath);
+  // Writes every stored setting; other keys and lines of the file stay as they are.
+  void SaveSettings(const std::string& iniPath) const;
+};
+
+}  // namespace till
