@@ -60,6 +60,31 @@ bool THub::CheckAdminPassword(const std::string& password) {
   return password == settings_.AdminPassword.Get();
 }
 
+void THub::SetOptions(const HubOptions& options) {
+  std::lock_guard guard(state_.TableLock);
+  options_ = options;
+}
+
+void THub::SetPriority(PriorityClass cls) {
+  std::lock_guard guard(state_.TableLock);
+  options_.Priority = cls;
+  if (SetPriorityClass(cls)) monitor_.ShowPriority(cls);
+}
+
+void THub::SetCodeTable(int table) {
+  if (CodeTableName(table).empty()) return;
+  std::lock_guard guard(state_.TableLock);
+  codeTableIndex_ = table;
+  options_.LanguageID = CodeTableLanguageId(table);
+}
+
+void THub::SaveSettings() {
+  std::lock_guard guard(state_.TableLock);
+  WriteHubIni(ini_, options_);
+  ini_.Save();
+  codeStru_.Save();
+}
+
 void THub::CreatePollThread() {
   thread_ = std::make_unique<TPolThread>();
   thread_->Link = link_.get();

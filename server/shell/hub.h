@@ -59,8 +59,19 @@ class THub {
   std::string Title() const;
   std::string DevicePath() const { return devicePath_; }
   uint16_t TcpPort() const { return sock_.BoundPort(); }
-  int CodeTableIndex() const { return codeTableIndex_; }
+  int CodeTableIndex() const { return codeTableIndex_.load(); }
   const HubOptions& Options() const { return options_; }
+
+  // What the settings dialog changes. Each takes TableLock, under which the request and ECR
+  // handlers read the options, so they may be called from the GUI thread.
+  void SetOptions(const HubOptions& options);
+  // Applies the class to the process at once and shows it in the status window.
+  void SetPriority(PriorityClass cls);
+  // Makes table k (1..16) current with its language identifier; the poll thread takes it at
+  // the next start (the dialog is reached only while the server is stopped).
+  void SetCodeTable(int table);
+  // Writes the INI options and saves the settings file.
+  void SaveSettings();
   TRequestState& State() { return state_; }
   // What the status window shows, refreshed every second while the hub exists.
   TStatusMonitor& Monitor() { return monitor_; }
@@ -78,7 +89,7 @@ class THub {
   Overrides overrides_;
   IniFile ini_;
   HubOptions options_;
-  int codeTableIndex_ = 1;
+  std::atomic<int> codeTableIndex_{1};
   ServerSettings settings_;
   TCodeStru codeStru_;
   TRequestState state_;
