@@ -7,7 +7,12 @@
 
 namespace till {
 
+// GCC 12 takes a scoped enumerator for a shadow of the Currency amount type; it names nothing
+// outside FieldType.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
 enum class FieldType { Integer, LargeInt, Currency, String, Boolean, Date, Time };
+#pragma GCC diagnostic pop
 
 struct MemFieldDef {
   std::string Name;
