@@ -53,6 +53,16 @@ bool KnownType(char type) {
   }
 }
 
+// Whether entry 5 of ECR n still holds the command that DeliverCommand handed to the line: its
+// client may cancel it, leave, or cancel and queue another while it is on the line, and the
+// outcome of a withdrawn command must neither reach the entry's next command nor its next holder.
+bool StillQueued(const TRequestState& state, int n) {
+  const TSetDescr& s = state.Ecrs.at(n).Sets[kSetCommands];
+  const TWaitRes& w = state.WaitRes;
+  return s.PendingState == csQueued && w.SetNo == kSetCommands && w.EcrNo == n &&
+         s.PendingCmd == w.Cmd && s.PendingData == w.Data;
+}
+
 }  // namespace
 
 uint8_t LinkResultCode(LinkResult r) {
@@ -206,6 +216,10 @@ void TEcrMessages::DeliverCommand(int n, const std::string& block) {
 
 void TEcrMessages::CommandSent(int n, LinkResult r) {
   std::lock_guard guard(state_.TableLock);
+  if (!StillQueued(state_, n)) {
+    if (r != lrOK) poll_.SkipAnswer();
+    return;
+  }
   if (r == lrOK) {
     state_.Ecrs.at(n).Sets[kSetCommands].PendingState = csHandedToEcr;
     return;
@@ -219,6 +233,10 @@ void TEcrMessages::CommandSent(int n, LinkResult r) {
 void TEcrMessages::CommandAnswered(int n, const std::string& block, LinkResult r) {
   std::lock_guard guard(state_.TableLock);
   TSetDescr& s = state_.Ecrs.at(n).Sets[kSetCommands];
+  if (s.PendingState != csHandedToEcr) {  // withdrawn while the ECR worked on it
+    poll_.SkipAnswer();
+    return;
+  }
   s.PendingCmd = 0;
   s.PendingState = csNone;
   state_.WaitRes.Data = block;

@@ -28,6 +28,12 @@ class ToolLinkSession : public HubOnSimLine {
       return std::string("E;");
     });
   }
+  // The simulator's thread calls the handler above, which uses this class's members: it stops
+  // before they are destroyed, not with the base class after them.
+  void TearDown() override {
+    HubOnSimLine::TearDown();
+    sim.Stop();
+  }
   std::vector<std::string> Blocks() {
     std::lock_guard guard(lock);
     return blocks;
