@@ -15,6 +15,7 @@
 #include "sim/ecr_model_layout.h"
 #include "sim/ecr_simulator.h"
 #include "sim/ecr_tables.h"
+#include "sim/offline_runner.h"
 #include "sim/shop.h"
 
 namespace {
@@ -62,7 +63,63 @@ constexpr std::string_view kUsage =
     "Prints \"ecrsim: line on PATH\", then runs until SIGTERM or SIGINT.\n"
     "Command blocks work on the ECR's tables (items, operators, departments, header lines,\n"
     "payments, discounts, date and time, logo, configuration, registers and reports);\n"
-    "a row or table the model does not have is answered with \"E;\".\n";
+    "a row or table the model does not have is answered with \"E;\".\n"
+    "\n"
+    "Usage: ecrsim offline --set DIR --serial N [--model NAME] [--tables FILE]\n"
+    "  The ECR with serial number N executes the command sets for it in DIR\n"
+    "  (CMD_PRG_nnnnnn.CMD, CMD_nnnnnn.CMD, CMD_RPT_nnnnnn.CMD, in that order), writes the\n"
+    "  response files and the RSP file there, prints what it did and exits; --model and\n"
+    "  --tables as above (the tables are saved back when FILE is given).\n";
+
+// "ecrsim offline ...": one offline ECR executes its command sets and exits.
+int RunOffline(int argc, char** argv) {
+  std::string set;
+  std::string model = "KL-200";
+  std::string tablesFile;
+  long serial = -1;
+  try {
+    for (int i = 2; i < argc; ++i) {
+      const std::string arg = argv[i];
+      if (i + 1 >= argc) throw std::invalid_argument("missing value after " + arg);
+      const std::string value = argv[++i];
+      if (arg == "--set") {
+        set = value;
+      } else if (arg == "--serial") {
+        std::size_t used = 0;
+        serial = std::stol(value, &used);
+        if (used != value.size() || serial < 0 || serial > 999999) throw std::invalid_argument("bad serial " + value);
+      } else if (arg == "--model") {
+        model = value;
+        if (!till::FindModelLayout(model)) throw std::invalid_argument("unknown model " + model);
+      } else if (arg == "--tables") {
+        tablesFile = value;
+      } else {
+        throw std::invalid_argument("unknown option " + arg);
+      }
+    }
+    if (set.empty() || serial < 0) throw std::invalid_argument("offline needs --set DIR and --serial N");
+  } catch (const std::exception& e) {
+    std::cerr << "ecrsim: " << e.what() << "\n" << kUsage;
+    return 2;
+  }
+  try {
+    till::EcrTableStore tables(*till::FindModelLayout(model));
+    if (!tablesFile.empty() && std::filesystem::exists(tablesFile)) tables.Load(tablesFile);
+    till::OfflineRunner runner(tables, static_cast<int32_t>(serial));
+    const till::OfflineRunResult result = runner.Run(set);
+    for (const auto& f : result.cmdFiles) std::cout << "ecrsim: executed " << f << "\n";
+    for (const auto& f : result.responseFiles) std::cout << "ecrsim: response " << f << "\n";
+    for (const auto& f : result.rspFiles) std::cout << "ecrsim: result file " << f << "\n";
+    for (const auto& t : result.displayed) std::cout << "ecrsim: display " << t << "\n";
+    for (const auto& e : result.errors) std::cout << "ecrsim: cannot execute " << e << "\n";
+    if (result.stopped) std::cout << "ecrsim: stopped\n";
+    if (!tablesFile.empty()) tables.Save(tablesFile);
+  } catch (const std::exception& e) {
+    std::cerr << "ecrsim: " << e.what() << std::endl;
+    return 1;
+  }
+  return 0;
+}
 
 struct Options {
   std::vector<int> ecrs{1};
@@ -131,7 +188,7 @@ Options ParseOptions(int argc, char** argv) {
       options.online.emplace_back(ParseNumber(item.substr(0, colon), 1, 99), item.substr(colon + 1));
     } else if (arg == "--model") {
       options.model = value();
-      if (!till::FindEcrModel(options.model)) throw std::invalid_argument("unknown model " + options.model);
+      if (!till::FindModelLayout(options.model)) throw std::invalid_argument("unknown model " + options.model);
     } else if (arg == "--tables") {
       options.tables = value();
     } else {
@@ -144,6 +201,15 @@ Options ParseOptions(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string_view(argv[1]) == "offline") {
+    for (int i = 2; i < argc; ++i) {
+      if (std::string_view(argv[i]) == "--help") {
+        std::cout << kUsage;
+        return 0;
+      }
+    }
+    return RunOffline(argc, argv);
+  }
   for (int i = 1; i < argc; ++i) {
     if (std::string_view(argv[i]) == "--help") {
       std::cout << kUsage;
@@ -166,7 +232,7 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
   try {
-    till::EcrTableStore tables(*till::FindEcrModel(options.model));
+    till::EcrTableStore tables(*till::FindModelLayout(options.model));
     if (!options.tables.empty() && std::filesystem::exists(options.tables)) tables.Load(options.tables);
     till::EcrSimulator sim;
     sim.SetCommandHandler(tables.Handler());

@@ -168,7 +168,7 @@ const std::vector<EcrModelLayout>& EcrModels() {
   return models;
 }
 
-const EcrModelLayout* FindEcrModel(std::string_view nameOrNumber) {
+const EcrModelLayout* FindModelLayout(std::string_view nameOrNumber) {
   const auto& models = EcrModels();
   for (const auto& m : models) {
     if (m.name == nameOrNumber) return &m;

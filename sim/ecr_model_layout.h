@@ -53,6 +53,6 @@ struct EcrModelLayout {
 const std::vector<EcrModelLayout>& EcrModels();
 // By exact name, then by name without regard to case, then by number "1".."19"; nullptr
 // when none fits.
-const EcrModelLayout* FindEcrModel(std::string_view nameOrNumber);
+const EcrModelLayout* FindModelLayout(std::string_view nameOrNumber);
 
 }  // namespace till

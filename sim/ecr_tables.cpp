@@ -79,7 +79,7 @@ void EcrTableStore::Load(const std::string& path) {
       std::string model;
       words >> ecrNo;
       std::getline(words >> std::ws, model);
-      const EcrModelLayout* layout = FindEcrModel(model);
+      const EcrModelLayout* layout = FindModelLayout(model);
       if (!words.eof() || ecrNo < 1 || ecrNo > 99) fail("bad ecr record");
       if (!layout) fail("unknown model " + model);
       auto tables = std::make_unique<SimEcrTables>(*layout, ecrNo);

@@ -14,7 +14,7 @@ namespace till::test {
 namespace {
 
 const EcrModelLayout& ModelNamed(const std::string& name) {
-  const EcrModelLayout* m = FindEcrModel(name);
+  const EcrModelLayout* m = FindModelLayout(name);
   EXPECT_NE(m, nullptr) << name;
   return m ? *m : EcrModels().front();
 }
@@ -199,12 +199,12 @@ TEST(EcrModels, RegistryOrderAndLookup) {
   ASSERT_EQ(EcrModels().size(), 19u);
   EXPECT_EQ(EcrModels().front().name, "VX-25RS");
   EXPECT_EQ(EcrModels().back().name, "KL-200 Extra");
-  EXPECT_EQ(FindEcrModel("KL-200 Extra")->number, 19);
-  EXPECT_EQ(FindEcrModel("kl-200")->number, 17);
-  EXPECT_EQ(FindEcrModel("12")->name, "VX-25F-04");
-  EXPECT_EQ(FindEcrModel("0"), nullptr);
-  EXPECT_EQ(FindEcrModel("20"), nullptr);
-  EXPECT_EQ(FindEcrModel("KL-300"), nullptr);
+  EXPECT_EQ(FindModelLayout("KL-200 Extra")->number, 19);
+  EXPECT_EQ(FindModelLayout("kl-200")->number, 17);
+  EXPECT_EQ(FindModelLayout("12")->name, "VX-25F-04");
+  EXPECT_EQ(FindModelLayout("0"), nullptr);
+  EXPECT_EQ(FindModelLayout("20"), nullptr);
+  EXPECT_EQ(FindModelLayout("KL-300"), nullptr);
   for (std::size_t i = 0; i < EcrModels().size(); ++i) EXPECT_EQ(EcrModels()[i].number, static_cast<int>(i) + 1);
 }
 

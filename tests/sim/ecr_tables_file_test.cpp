@@ -23,9 +23,9 @@ TEST(EcrTablesFile, SaveThenLoadGivesTheSameAnswers) {
   const std::time_t now = std::time(nullptr);
   const auto fixedTime = [now] { return now; };
   {
-    EcrTableStore store(*FindEcrModel("KL-200"));
+    EcrTableStore store(*FindModelLayout("KL-200"));
     store.SetTimeSource(fixedTime);
-    store.SetModel(4, *FindEcrModel("VX-25RS"));
+    store.SetModel(4, *FindModelLayout("VX-25RS"));
     for (const std::string w : {"W2;2;ANNA;1234;", "W6;1;ANNA'S SHOP;", "W6;3;;", "W4;3;1;7.5;",
                                 "W1;1;4;1;1;1;1;1;1;1;6;1;1;1;1;1;1;1;1;1;1;1;", "W5;1;;;;0;;;;;",
                                 "W8;2;BANK CARD;", "W37;4;29;", "W0;5;BREAD;1;;1.50;0;2;1;;",
@@ -43,7 +43,7 @@ TEST(EcrTablesFile, SaveThenLoadGivesTheSameAnswers) {
     before.push_back(store.Answer(1, "R7;1;"));
     store.Save(path);
   }
-  EcrTableStore loaded(*FindEcrModel("VX-20"));
+  EcrTableStore loaded(*FindModelLayout("VX-20"));
   loaded.SetTimeSource(fixedTime);
   loaded.Load(path);
   EXPECT_EQ(loaded.ModelName(4), "VX-25RS");
@@ -73,7 +73,7 @@ TEST(EcrTablesFile, AHandWrittenShopLoads) {
             "clock 0\n"
             "ecr 3 13\n"
             "item 7 7;TEA;1.10;0;1;2;2;0;0;;;\n");
-  EcrTableStore store(*FindEcrModel("KL-200"));
+  EcrTableStore store(*FindModelLayout("KL-200"));
   store.Load(path);
   EXPECT_EQ(store.Answer(2, "R6;1;"), "6;1;CORNER SHOP;");
   EXPECT_EQ(store.Answer(2, "I0;1;"), "0;100;APPLES;2;;2.40;1;1;3;");
@@ -102,7 +102,7 @@ TEST(EcrTablesFile, ABadFileIsRefusedWithItsLineAndChangesNothing) {
   for (const auto& c : cases) {
     const std::string path = (dir / "bad.tables").string();
     WriteFile(path, c.content);
-    EcrTableStore store(*FindEcrModel("VX-25R"));
+    EcrTableStore store(*FindModelLayout("VX-25R"));
     ASSERT_EQ(store.Answer(1, "W2;1;KEPT;9;"), "2;1;");
     try {
       store.Load(path);
@@ -114,7 +114,7 @@ TEST(EcrTablesFile, ABadFileIsRefusedWithItsLineAndChangesNothing) {
     EXPECT_EQ(store.Answer(1, "R2;1;"), "2;1;KEPT;9;") << c.content;
   }
   const std::string missing = (dir / "missing.tables").string();
-  EcrTableStore store(*FindEcrModel("VX-25R"));
+  EcrTableStore store(*FindModelLayout("VX-25R"));
   try {
     store.Load(missing);
     ADD_FAILURE() << "loaded a missing file";

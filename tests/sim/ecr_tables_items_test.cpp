@@ -12,7 +12,7 @@
 namespace till::test {
 namespace {
 
-EcrTableStore StoreOf(const char* model) { return EcrTableStore(*FindEcrModel(model)); }
+EcrTableStore StoreOf(const char* model) { return EcrTableStore(*FindModelLayout(model)); }
 
 TEST(EcrItemLines, LinesReadTheirDefaultsAndKeepWhatIsWritten) {
   auto store = StoreOf("VX-25R");

@@ -9,7 +9,7 @@ namespace till::test {
 namespace {
 
 TEST_F(SimLine, TableStoreAnswersCommandBlocksOnTheLine) {
-  EcrTableStore store(*FindEcrModel("KL-20H"));
+  EcrTableStore store(*FindModelLayout("KL-20H"));
   sim.SetCommandHandler(store.Handler());
   const struct {
     std::string command, answer;
