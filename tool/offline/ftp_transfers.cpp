@@ -1,0 +1,83 @@
+#include "tool/offline/ftp_transfers.h"
+
+#include <ctime>
+#include <vector>
+
+#include "tool/offline/cmd_file_captions.h"
+#include "tool/offline/cmd_file_lines.h"
+#include "tool/offline/ftp_client.h"
+#include "tool/offline/offline_error.h"
+#include "tool/offline/plain_file_name.h"
+#include "tool/offline/response_rewrite.h"
+#include "tool/offline/text_lines.h"
+
+namespace till {
+
+namespace {
+
+void PutReported(TFtpClient& ftp, const std::filesystem::path& local, const std::string& name) {
+  try {
+    ftp.Put(local, name);
+  } catch (const EOfflineError& e) {
+    throw EOfflineError(std::string(e.what()) + "\r\nsource: " + local.string() + "\r\nDest: " + name + "\r\n" +
+                        ftp.RetrieveCurrentDir());
+  }
+}
+
+bool IsResponseSet(const std::string& name) { return name.rfind("RSP", 0) == 0; }
+
+}  // namespace
+
+DayDate DayDate::Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return {local.tm_mday, local.tm_mon + 1, local.tm_year + 1900};
+}
+
+std::string UploadCommandSet(TFtpClient& ftp, const std::filesystem::path& cmdPath, const DayDate& today) {
+  const std::filesystem::path folder = cmdPath.parent_path();
+  std::vector<std::string> lines = ReadTextLines(cmdPath);
+  for (const auto& line : lines) {
+    if (LineKey(line) != "EXEC" || line.find('=') == std::string::npos) continue;
+    const std::string value = LineValue(line);
+    const std::string name = CheckPlainFileName(value.substr(0, value.find(';')));
+    const std::filesystem::path local = folder / name;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(local, ec)) {
+      throw EOfflineError(FormatCaption("File: %s not found!", local.string()));
+    }
+    PutReported(ftp, local, name);
+  }
+  std::erase_if(lines, [](const std::string& l) { return LineKey(l) == "DATE" && l.find('=') != std::string::npos; });
+  lines.push_back(DateLine(today.day, today.month, today.year));
+  WriteTextLines(cmdPath, lines);
+  PutReported(ftp, cmdPath, cmdPath.filename().string());
+  return "Upload complete";
+}
+
+std::string DownloadResponseSet(TFtpClient& ftp, const std::string& rspName,
+                                const std::filesystem::path& localFolder, int codeTableIndex,
+                                bool deleteAfter) {
+  const std::filesystem::path rspLocal = localFolder / CheckPlainFileName(rspName);
+  ftp.Get(rspName, rspLocal);
+  for (const auto& line : ReadTextLines(rspLocal)) {
+    if (line.empty()) continue;
+    const std::string& name = CheckPlainFileName(line);
+    const std::filesystem::path local = localFolder / name;
+    ftp.Get(name, local);
+    WriteTextLines(local, RewriteFtpResponse(ReadTextLines(local), codeTableIndex));
+    if (deleteAfter) ftp.Delete(name);
+  }
+  if (deleteAfter) ftp.Delete(rspName);
+  return "Download complete";
+}
+
+std::string DownloadFile(TFtpClient& ftp, const std::string& name, const std::filesystem::path& localFolder,
+                         int codeTableIndex, bool deleteAfter) {
+  if (IsResponseSet(name)) return DownloadResponseSet(ftp, name, localFolder, codeTableIndex, deleteAfter);
+  ftp.Get(name, localFolder / CheckPlainFileName(name));
+  return "Download complete";
+}
+
+}  // namespace till

@@ -1,0 +1,53 @@
+#include "tool/offline/table_command_file.h"
+
+#include <cctype>
+
+#include "common/code_tables.h"
+#include "common/short_string.h"
+#include "common/text_encoding.h"
+#include "common/trim.h"
+#include "tool/offline/offline_error.h"
+#include "tool/offline/text_lines.h"
+
+namespace till {
+
+bool TableCommandFile::IsResponseExtLine(const std::string& line) {
+  const std::string_view t = TrimBlanks(line);
+  if (t.size() < 2 || t.front() != '.') return false;
+  for (const char c : t.substr(1)) {
+    if (!std::isalpha(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
+
+TableCommandFile TableCommandFile::Read(const std::filesystem::path& path, int codeTableIndex) {
+  const std::string bytes = ReadFileBytes(path);
+  TableCommandFile file;
+  try {
+    file.lines = SplitTextLines(FileTextToUtf8(bytes, CodeTablePcCodePage(codeTableIndex)));
+  } catch (const EncodingError& e) {
+    throw EOfflineError(path.string() + ": " + e.what());
+  }
+  if (!file.lines.empty() && IsResponseExtLine(file.lines.front())) {
+    file.responseExt = std::string(TrimBlanks(file.lines.front()));
+    file.lines.erase(file.lines.begin());
+  }
+  return file;
+}
+
+std::vector<std::string> ToEcrLines(const std::vector<std::string>& utf8Lines, int codeTableIndex) {
+  const CodeTable& table = CodeTableBytes(codeTableIndex);
+  const char* codePage = CodeTablePcCodePage(codeTableIndex);
+  std::vector<std::string> out;
+  out.reserve(utf8Lines.size());
+  for (const auto& line : utf8Lines) {
+    try {
+      out.push_back(ShortString(ToEcr(table, Utf8ToCodePage(line, codePage))));
+    } catch (const EncodingError& e) {
+      throw EOfflineError(std::string(e.what()) + " in the line: " + line);
+    }
+  }
+  return out;
+}
+
+}  // namespace till
