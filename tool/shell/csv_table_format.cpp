@@ -143,19 +143,22 @@ void CsvTableFormat::LoadFromText(MemTable& table, std::string_view bytes) const
     if (columnField[c] >= 0) fieldColumn[std::size_t(columnField[c])] = int(c);
 
   while (reader.Next(record, line)) {
+    std::string column;  // the field being set, for the error
     try {
       table.Append();
       for (int f = 0; f < fieldCount; ++f) {
         const int c = fieldColumn[std::size_t(f)];
+        column = table.Fields()[std::size_t(f)].Name;
         if (c >= 0 && std::size_t(c) < record.size())
           table.SetAsText(f, record[std::size_t(c)]);
         else
           table.SetValue(f, FieldValue());
       }
+      column.clear();
       table.Post();
     } catch (const std::exception& e) {
       table.Cancel();
-      throw ECsvLoadError(line, e.what());
+      throw ECsvLoadError(line, e.what(), column);
     }
   }
 }

@@ -14,14 +14,20 @@ namespace till {
 // A row of a file that the table refused; the rows before it stay loaded.
 class ECsvLoadError : public std::runtime_error {
  public:
-  ECsvLoadError(int line, const std::string& reason)
-      : std::runtime_error("Line " + std::to_string(line) + ": " + reason), line_(line), reason_(reason) {}
+  // column: the field whose value the table refused; empty when the row as a whole was refused.
+  ECsvLoadError(int line, const std::string& reason, std::string column = {})
+      : std::runtime_error("Line " + std::to_string(line) + ": " + reason),
+        line_(line),
+        reason_(reason),
+        column_(std::move(column)) {}
   int Line() const { return line_; }
   const std::string& Reason() const { return reason_; }
+  const std::string& Column() const { return column_; }
 
  private:
   int line_;
   std::string reason_;
+  std::string column_;
 };
 
 class CsvTableFormat {

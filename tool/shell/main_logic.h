@@ -1,9 +1,11 @@
 #pragma once
 // The main window's behaviour without a window: settings, the pages of the chosen model, the
 // page files and the configuration commands. TfmMain (Qt) and tillprog-cli both drive it.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tool/shell/base_frame.h"
@@ -26,6 +28,9 @@ class TfmMainLogic {
   TfmMainLogic(IFrameHost& host, std::string iniPath);
 
   TillprogSettings Settings;
+  // How BuildPages finds a page class by its name: the registry of the page folders (tests put
+  // their own pages here).
+  std::function<const TFrameClass*(std::string_view)> FindClass = FindFrameClass;
   const std::string& IniPath() const { return iniPath_; }
   void LoadSettings();
   void SaveSettings();
@@ -37,6 +42,10 @@ class TfmMainLogic {
   // the pages built before it.
   void BuildPages();
   std::vector<TPage>& Pages() { return pages_; }
+  // tillprog-cli works on one page: builds only the chosen model's page whose class has this
+  // CLI name, as BuildPages would build it. False (and no pages) when no registered class of the
+  // model has that name.
+  bool BuildPage(std::string_view cliPage);
 
   std::string BaseTitle() const;   // "Tillprog (Bulgaria) v1.0.0"
   std::string Caption() const;     // the window caption for the current model
@@ -49,6 +58,10 @@ class TfmMainLogic {
 
   // "ECR Log. No.": nullopt when taken (and saved), else the error text.
   std::optional<std::string> SetEcrLogNoText(const std::string& text);
+  // The number that text gives when it is a logical number 1..99.
+  static std::optional<int> ParseEcrLogNo(const std::string& text);
+  static constexpr const char* kEcrLogNoError =
+      "Error ECR locgical number !\r\nValid number is between 1 and 99.";
   // "ECR model": true when the model changed (pages rebuilt, settings saved).
   bool ChooseModel(int index);
   // "ECR Server" OK: passwordEdited tells whether the password box was typed into.

@@ -20,6 +20,11 @@ struct TillprogSettings {
   void LoadSettings(const std::string& iniPath);
   // Writes every stored setting; other keys and lines of the file stay as they are.
   void SaveSettings(const std::string& iniPath) const;
+
+ private:
+  // A stored credential this user's key cannot open reads as empty; while it stays empty a save
+  // writes the stored form back, so one user's save does not wipe another user's password.
+  std::string unreadServerPassword_, unreadFtpPassword_;
 };
 
 }  // namespace till

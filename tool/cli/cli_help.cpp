@@ -1,0 +1,60 @@
+#include "tool/cli/cli_help.h"
+
+#include <iomanip>
+#include <ostream>
+#include <string>
+
+#include "tool/cli/model_listing.h"
+#include "tool/shell/base_frame.h"
+
+namespace till {
+
+void PrintUsage(std::ostream& out) {
+  out << "Usage: tillprog-cli [options] PAGE ACTION [ARG...] [-i FILE.csv] [-o FILE.csv] [--rows LIST]\n"
+         "       tillprog-cli [options] models\n"
+         "       tillprog-cli [options] PAGE --help\n"
+         "\n"
+         "Runs one action of one Tillprog page without a window, against the ECR server\n"
+         "(tillhubd) or on the page's files.\n"
+         "\n"
+         "Options:\n"
+         "  --home DIR         folder of the settings file tillprog.INI (default: the program's)\n"
+         "  --model NAME       ECR model for this run (see `models`)\n"
+         "  --ecr N            ECR logical number for this run (1..99)\n"
+         "  --server HOST[:PORT]  ECR server for this run\n"
+         "  --password-stdin   read the server password for this run from the first input line\n"
+         "  --yes              answer Yes to the page's questions (refused otherwise)\n"
+         "  -i FILE.csv        load the table from a page file before the action\n"
+         "  -o FILE.csv        write the table to a page file after the action (reading\n"
+         "                     actions and `show` write it to standard output by default)\n"
+         "  --rows LIST        rows to work on, 1-based: 1,3,7-9; picks the action's\n"
+         "                     \"-selected\" form\n"
+         "  --help             this text; with a PAGE, the page's actions\n"
+         "\n"
+         "ACTION is one of the page's actions (read, write, delete, make-read-file, ...), or\n"
+         "  clear              empty the table (pages with fixed rows refill them)\n"
+         "  show               print the table (after -i) as CSV\n"
+         "ARG answers, in order, the file names and values the action asks for:\n"
+         "  tillprog-cli operators make-read-file /tmp/OPER.txt\n"
+         "\n"
+         "Pages:";
+  for (const std::string& p : CliPageNames()) out << ' ' << p;
+  out << "\n\nProgress goes to standard error; the exit status is 0 on success, 1 when the work\n"
+         "failed (with the error text), 2 for a wrong command line.\n";
+}
+
+void PrintPageHelp(std::ostream& out, const std::string& page, const TfrmBaseFrame& frame) {
+  out << "Actions of page " << page << ":\n";
+  for (const TFrameAction& a : frame.Actions()) {
+    out << "  " << std::left << std::setw(26) << a.Id << std::right << a.Caption;
+    if (a.UsesSelection) out << "  (rows from --rows)";
+    out << '\n';
+  }
+  out << "  " << std::left << std::setw(26) << "clear" << std::right << "Empty the table\n";
+  out << "  " << std::left << std::setw(26) << "show" << std::right << "Print the table as CSV\n";
+  out << "Columns:";
+  for (const MemFieldDef& f : frame.MemTable.Fields()) out << ' ' << f.Name;
+  out << '\n';
+}
+
+}  // namespace till

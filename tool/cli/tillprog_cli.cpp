@@ -1,0 +1,205 @@
+#include "tool/cli/tillprog_cli.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <istream>
+#include <ostream>
+
+#include "common/code_tables.h"
+#include "common/ini_file.h"
+#include "common/log_file.h"
+#include "tool/cli/cli_help.h"
+#include "tool/cli/cli_options.h"
+#include "tool/cli/model_listing.h"
+#include "tool/cli/offline_dispatch.h"
+#include "tool/shell/csv_table_format.h"
+#include "tool/shell/main_logic.h"
+
+namespace till {
+namespace {
+
+// The texts of the system use CR LF inside messages; a terminal wants LF.
+std::string TerminalText(std::string text) {
+  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  return text;
+}
+
+std::string IniPathFor(const CliOptions& o, const CliEnvironment& env) {
+  const std::filesystem::path dir = std::filesystem::path(o.Home.empty() ? env.ProgramDir : o.Home);
+  return (dir / "tillprog.INI").string();
+}
+
+// The run's own --model, --ecr, --server and password: this run only, never saved.
+void ApplyOverrides(TillprogSettings& s, const CliOptions& o, std::istream& in) {
+  if (!o.Model.empty()) {
+    int index = FindEcrModel(o.Model);
+    for (int m = 1; index == 0 && m <= kModelCount; ++m)
+      if (SameText(EcrModelAt(m).Name, o.Model)) index = m;
+    if (index == 0) throw ECliUsage("Unknown model \"" + o.Model + "\" (see `tillprog-cli models`)");
+    s.EcrModelIndex = index;
+  }
+  if (!o.Ecr.empty()) {
+    const auto ecr = TfmMainLogic::ParseEcrLogNo(o.Ecr);
+    if (!ecr) throw ECliUsage(TerminalText(TfmMainLogic::kEcrLogNoError));
+    s.EcrLogNo = *ecr;
+  }
+  if (!o.Server.empty()) {
+    const ServerAddress address = ParseServerAddress(o.Server);
+    s.ServerIP = address.Host;
+    if (address.Port) s.ServerPort = *address.Port;
+  }
+  if (o.PasswordStdin) {
+    std::string line;
+    std::getline(in, line);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    s.ServerPassword = line;
+  }
+}
+
+bool WritesTableByDefault(const std::string& id) {
+  for (const char* prefix : {"read", "load", "report"})
+    if (id.rfind(prefix, 0) == 0) return true;
+  return id == "show";
+}
+
+void SelectRows(MemTable& table, const std::string& rowList) {
+  table.ClearSelection();
+  for (std::size_t row : ParseRowList(rowList)) {
+    if (row > table.RecordCount())
+      throw ECliUsage("Row " + std::to_string(row) + " is not in the table (it has " +
+                      std::to_string(table.RecordCount()) + " rows; load them with -i)");
+    table.SelectRow(table.BookmarkAt(row - 1));
+  }
+}
+
+// The page's action the command names: with --rows the "-selected" form of a plain action.
+TFrameAction& ChooseAction(TfrmBaseFrame& frame, const CliOptions& o) {
+  std::string id = o.Action;
+  if (!o.Rows.empty()) {
+    const TFrameAction* plain = frame.FindAction(id);
+    if (!plain || !plain->UsesSelection) {
+      if (frame.FindAction(id + "-selected")) id += "-selected";
+      else if (plain)
+        throw ECliUsage(o.Action + " of page " + o.Page + " works on the whole table; --rows does not apply");
+    }
+  }
+  TFrameAction* action = frame.FindAction(id);
+  if (!action) {
+    std::string known;
+    for (const TFrameAction& a : frame.Actions()) known += " " + a.Id;
+    throw ECliUsage("Page " + o.Page + " has no action \"" + o.Action + "\". Actions:" + known + " clear show");
+  }
+  if (action->UsesSelection && o.Rows.empty())
+    throw ECliUsage(id + " works on the rows given with --rows");
+  return *action;
+}
+
+// The position of the first word that is not an option or an option's value.
+std::size_t FirstWord(const std::vector<std::string>& args) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--home" || a == "--model" || a == "--ecr" || a == "--server" || a == "-i" || a == "-o" ||
+        a == "--rows") {
+      ++i;
+      continue;
+    }
+    if (a.empty() || a[0] != '-') return i;
+  }
+  return args.size();
+}
+
+int RunPage(const CliOptions& o, std::istream& in, std::ostream& out, std::ostream& err,
+            const CliEnvironment& env) {
+  const auto& pages = CliPageNames();
+  bool known = std::find(pages.begin(), pages.end(), o.Page) != pages.end();
+  for (const TFrameClass* c : FrameClasses()) known = known || c->CliPage == o.Page;
+  if (!known) throw ECliUsage("Unknown page \"" + o.Page + "\" (see --help)");
+
+  CliFrameHost host(err, o.Args, o.Yes, env.Pictures);
+  TfmMainLogic logic(host, IniPathFor(o, env));
+  logic.FindClass = env.FindClass;
+  host.SetLogic(&logic);
+  logic.LoadSettings();
+  ApplyOverrides(logic.Settings, o, in);
+  const TEcrModel& model = logic.Model();
+  if (!logic.BuildPage(o.Page)) {
+    std::string missing;
+    for (int i = 0; i < model.FrameCount; ++i) {
+      const auto name = model.Frames[std::size_t(i)];
+      if (!env.FindClass(name)) missing += " " + std::string(name);
+    }
+    err << "Error: The model " << model.Name << " has no page \"" << o.Page << "\"";
+    if (!missing.empty()) err << " (pages of this model missing in this build:" << missing << ")";
+    err << '\n';
+    return 1;
+  }
+  TfrmBaseFrame& frame = *logic.Pages().front().Frame;
+  if (o.Help) {
+    PrintPageHelp(out, o.Page, frame);
+    return 0;
+  }
+  if (o.Action.empty()) throw ECliUsage("Page " + o.Page + " needs an ACTION (see tillprog-cli " + o.Page + " --help)");
+  host.SetActionName(o.Action);
+
+  if (!o.InputCsv.empty()) logic.LoadPage(0, o.InputCsv);
+  if (o.Action == "clear") {
+    logic.NewPage(0);
+  } else if (o.Action != "show") {
+    TFrameAction& action = ChooseAction(frame, o);
+    host.SetActionName(action.Id);
+    if (!o.Rows.empty()) SelectRows(frame.MemTable, o.Rows);
+    action.Execute();
+  }
+  if (host.ErrorShown()) return 1;
+  for (const std::string& unused : host.UnusedArgs())
+    err << "tillprog-cli: argument \"" << unused << "\" was not used by " << o.Action << '\n';
+
+  if (!o.OutputCsv.empty()) {
+    logic.SavePage(0, o.OutputCsv);
+  } else if (WritesTableByDefault(o.Action)) {
+    MemTable& table = frame.MemTable;
+    if (table.State() != TableState::Browse) table.Post();
+    const char* codePage = CodeTablePcCodePage(logic.Settings.CodeTableIndex);
+    out << CsvTableFormat(codePage ? codePage : "CP1251").SaveToText(table) << std::flush;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int RunTillprogCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                   std::ostream& err, const CliEnvironment& env) {
+  try {
+    // An offline verb takes its own options: the global ones stop at the verb.
+    const std::size_t verb = FirstWord(args);
+    if (verb < args.size() && IsOfflineVerb(args[verb])) {
+      const CliOptions o = ParseCliOptions({args.begin(), args.begin() + std::ptrdiff_t(verb)});
+      TillprogSettings settings;
+      settings.LoadSettings(IniPathFor(o, env));
+      ApplyOverrides(settings, o, in);
+      return RunOfflineVerb({args.begin() + std::ptrdiff_t(verb), args.end()}, settings, out, err);
+    }
+    const CliOptions o = ParseCliOptions(args);
+    if (o.Page.empty()) {
+      PrintUsage(o.Help ? out : err);
+      return o.Help ? 0 : 2;
+    }
+    if (o.Page == "models") {
+      if (o.Help) {
+        out << "Usage: tillprog-cli models\nLists the ECR models and their pages in page order.\n";
+        return 0;
+      }
+      ListModels(out, env.FindClass);
+      return 0;
+    }
+    return RunPage(o, in, out, err, env);
+  } catch (const ECliUsage& e) {
+    err << "tillprog-cli: " << e.what() << '\n';
+    return 2;
+  } catch (const std::exception& e) {
+    err << "Error: " << TerminalText(e.what()) << '\n';
+    return 1;
+  }
+}
+
+}  // namespace till
