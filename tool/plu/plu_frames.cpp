@@ -1,7 +1,24 @@
+#include "tool/plu/frame_plu_database_items_bg.h"
+#include "tool/plu/frame_plu_table_bg.h"
+#include "tool/plu/frame_plu_table_kl.h"
+#include "tool/plu/frame_plu_table_ptab.h"
+#include "tool/plu/frame_plu_table_vx.h"
 #include "tool/shell/frame_class.h"
 
 namespace till {
 
-void RegisterPluFrames() {}
+void RegisterPluFrames() {
+  RegisterFrameClass(FrameClassOf<TfrmFramePluTableBG>("TfrmFramePluTableBG", "items"));
+  RegisterFrameClass(FrameClassOf<TfrmFramePluTableBG_VX25F04>("TfrmFramePluTableBG_VX25F04", "items"));
+  RegisterFrameClass(FrameClassOf<TfrmFramePluTableBG_KL2004>("TfrmFramePluTableBG_KL2004", "items"));
+  RegisterFrameClass(FrameClassOf<TfrmFramePluTableBG_KL20G04>("TfrmFramePluTableBG_KL20G04", "items"));
+  RegisterFrameClass(FrameClassOf<TfrmFramePluTableBG_VX25N04>("TfrmFramePluTableBG_VX25N04", "items"));
+  RegisterFrameClass(FrameClassOf<TfrmFramePluTableBG_VX25NE04>("TfrmFramePluTableBG_VX25NE04", "items"));
+  RegisterFrameClass(FrameClassOf<TfrmFramePluTableBG_KL200>("TfrmFramePluTableBG_KL200", "items"));
+  RegisterFrameClass(FrameClassOf<TfrmFramePluTableBG_KL20H>("TfrmFramePluTableBG_KL20H", "items"));
+  RegisterFrameClass(FrameClassOf<TfrmFramePluTableVX20>("TfrmFramePluTableVX20", "items"));
+  RegisterFrameClass(FrameClassOf<TfrmFramePluTableVX25>("TfrmFramePluTableVX25", "items"));
+  RegisterFrameClass(FrameClassOf<TfrmFramePluDatabaseItemsBG>("TfrmFramePluDatabaseItemsBG", "items"));
+}
 
 }  // namespace till

@@ -1,0 +1,24 @@
+#include "tool/plu/ecr_plu_table_commands.h"
+
+#include "common/client_message.h"
+#include "tool/plu/plu_line_text.h"
+
+namespace till {
+
+TPluLine TEcrPluTableCommands::ReadLine(int64_t line) {
+  return ParsePluLineAnswer(Run(kCmdRead, PluLineReadRequest(line)), false);
+}
+
+void TEcrPluTableCommands::WriteLine(const TPluLine& values) {
+  Run(kCmdWrite, PluLineWriteRequest(values, false));
+}
+
+TPluLine TEcrPluTableCommands::ReadLineDepartment(int64_t line) {
+  return ParsePluLineAnswer(Run(kCmdRead, PluLineReadRequest(line)), true);
+}
+
+void TEcrPluTableCommands::WriteLineDepartment(const TPluLine& values) {
+  Run(kCmdWrite, PluLineWriteRequest(values, true));
+}
+
+}  // namespace till

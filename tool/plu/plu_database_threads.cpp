@@ -1,0 +1,153 @@
+#include "tool/plu/plu_database_threads.h"
+
+#include <string>
+
+#include "tool/plu/frame_plu_database_items.h"
+#include "tool/plu/plu_format.h"
+
+namespace till::plu_database {
+namespace {
+
+class PendingRowDropper {
+ public:
+  explicit PendingRowDropper(MemTable& table) : table_(table) {}
+  ~PendingRowDropper() {
+    if (table_.State() != TableState::Browse) table_.Cancel();
+  }
+  PendingRowDropper(const PendingRowDropper&) = delete;
+  PendingRowDropper& operator=(const PendingRowDropper&) = delete;
+
+ private:
+  MemTable& table_;
+};
+
+// The ECR's answer for a row: the row is updated only when the answer is for its own PLU.
+void UpdateRow(TfrmFramePluDatabaseItems& page, MemTable& table, const TPluItem& answer) {
+  table.Edit();
+  page.PutItem(answer);
+  table.Post();
+}
+
+}  // namespace
+
+void TEcrReadItemsThread::DoWork() {
+  if (!OpenEcrSession()) return;
+  SessionCloser closer(*Commands);
+  PendingRowDropper dropper(*Table);
+  int64_t p = 1;
+  int count = 0;
+  while (true) {
+    SetStatus(PluFormat("Read items %d", count));
+    const TPluItem answer = Commands->ReadItem(p);
+    if (answer.Plu <= 0) break;
+    p = answer.Plu;
+    if (answer.Name.find_first_not_of(" \t") == std::string::npos) {
+      ++p;  // a blank name holds no item
+      continue;
+    }
+    Table->Append();
+    Table->SetInteger("Plu", answer.Plu);
+    Page->PutItem(answer);
+    Table->Post();
+    ++p;
+    if (Terminated()) break;
+    ++count;
+  }
+}
+
+void TEcrReadCurrentItemThread::DoWork() {
+  if (!OpenEcrSession()) return;
+  SessionCloser closer(*Commands);
+  PendingRowDropper dropper(*Table);
+  const int64_t plu = Table->AsInteger("Plu");
+  SetStatus("Read item " + Table->AsString("Plu"));
+  const TPluItem answer = Commands->ReadItem(plu);
+  if (answer.Plu > 0 && answer.Plu == plu) UpdateRow(*Page, *Table, answer);
+}
+
+void TEcrReadSelectedItemsThread::DoWork() {
+  if (!OpenEcrSession()) return;
+  SessionCloser closer(*Commands);
+  PendingRowDropper dropper(*Table);
+  const auto selected = Table->SelectedRows();
+  const int count = int(selected.size());
+  for (int i = 0; i < count; ++i) {
+    Table->GotoBookmark(selected[std::size_t(i)]);
+    SetStatus(PluFormat("Read item %d of %d", i + 1, count));
+    const int64_t plu = Table->AsInteger("Plu");
+    const TPluItem answer = Commands->ReadItem(plu);
+    if (answer.Plu <= 0) return;
+    if (answer.Plu == plu) UpdateRow(*Page, *Table, answer);
+    if (Terminated()) break;
+  }
+}
+
+void TEcrWriteItemsThread::DoWork() {
+  if (!OpenEcrSession()) return;
+  SessionCloser closer(*Commands);
+  const int count = int(Table->RecordCount());
+  Table->First();
+  for (int i = 1; i <= count && !Table->Eof(); ++i) {
+    SetStatus(PluFormat("Write item %d of %d", i, count));
+    Commands->WriteItem(Page->RowItem());
+    if (Terminated()) break;
+    Table->Next();
+  }
+}
+
+void TEcrWriteCurrentItemThread::DoWork() {
+  if (!OpenEcrSession()) return;
+  SessionCloser closer(*Commands);
+  SetStatus("Write item " + Table->AsString("Plu"));
+  Commands->WriteItem(Page->RowItem());
+}
+
+void TEcrWriteSelectedItemThread::DoWork() {
+  if (!OpenEcrSession()) return;
+  SessionCloser closer(*Commands);
+  const auto selected = Table->SelectedRows();
+  const int count = int(selected.size());
+  for (int i = 0; i < count; ++i) {
+    Table->GotoBookmark(selected[std::size_t(i)]);
+    SetStatus(PluFormat("Write item %d of %d", i + 1, count));
+    Commands->WriteItem(Page->RowItem());
+    if (Terminated()) break;
+  }
+}
+
+void TEcrDeleteALLItemsThread::DoWork() {
+  if (!OpenEcrSession()) return;
+  SessionCloser closer(*Commands);
+  SetStatus("Clear turnover");
+  try {
+    Commands->ClearTurnover();
+  } catch (const std::exception&) {
+    // An ECR without turnover to clear refuses the command; the items are deleted anyway.
+  }
+  SetStatus("Delete all items");
+  Commands->DeleteAllItems();
+}
+
+void TEcrDeleteSelectedItemThread::DoWork() {
+  if (!OpenEcrSession()) return;
+  SessionCloser closer(*Commands);
+  const auto selected = Table->SelectedRows();
+  const int count = int(selected.size());
+  for (int i = 0; i < count; ++i) {
+    Table->GotoBookmark(selected[std::size_t(i)]);
+    SetStatus(PluFormat("Delete item %d of %d", i + 1, count));
+    Commands->DeleteItem(Table->AsInteger("Plu"));
+    Table->Delete();
+    if (Terminated()) break;
+  }
+}
+
+void TEcrDeleteCurrentItemThread::DoWork() {
+  if (!OpenEcrSession()) return;
+  SessionCloser closer(*Commands);
+  SetStatus("Delete item " + Table->AsString("Plu"));
+  Commands->DeleteItem(Table->AsInteger("Plu"));
+  Table->Delete();
+}
+
+}  // namespace till::plu_database
