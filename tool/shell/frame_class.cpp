@@ -18,6 +18,7 @@ void RegisterAllOnce() {
   std::call_once(once, [] {
     RegisterPluFrames();
     RegisterTableFrames();
+    RegisterOneRowFrames();
     RegisterReportFrames();
   });
 }

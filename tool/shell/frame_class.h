@@ -28,6 +28,7 @@ std::vector<const TFrameClass*> FrameClasses();
 // lookup. Each folder defines its own.
 void RegisterPluFrames();      // tool/plu
 void RegisterTableFrames();    // tool/tables
+void RegisterOneRowFrames();   // tool/tables, the one-row tables
 void RegisterReportFrames();   // tool/reports
 
 template <class Frame>
