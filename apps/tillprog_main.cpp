@@ -1,0 +1,186 @@
+// tillprog: the ECR programming tool's desktop window.
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include "common/message_box.h"
+#include "common/version.h"
+#include "tool/gui/create_cmd_file_dialog.h"
+#include "tool/gui/frame_view.h"
+#include "tool/gui/ftp_download_dialog.h"
+#include "tool/gui/ftp_listing_frame.h"
+#include "tool/gui/main_window.h"
+#include "tool/gui/qt_message_box.h"
+#include "tool/gui/small_progress_form.h"
+#include "tool/shell/ecr_model.h"
+
+namespace {
+
+void Usage(std::ostream& out) {
+  out << "Usage: tillprog [--home DIR]\n"
+         "\n"
+         "  --home DIR   keep the settings file (tillprog.INI) in DIR instead of beside the program\n"
+         "  --help       show this text\n"
+         "  --version    show the version\n";
+}
+
+// A job that only reports and waits to be cancelled, for the progress dialog's picture.
+class ShowcaseJob : public till::TSmProgressThread {
+ public:
+  void DoWork() override {
+    SetStatus("Read operator 7 of 30");
+    while (!Terminated()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+};
+
+bool Save(QWidget& widget, const QString& folder, const QString& name) {
+  const QString path = QDir(folder).filePath(name + ".png");
+  const bool saved = widget.grab().save(path);
+  std::cerr << (saved ? "saved " : "could not save ") << path.toStdString() << "\n";
+  return saved;
+}
+
+// The create dialog with a built set (from table command files in a temporary folder) and the
+// FTP browser of the download dialog with a listing as a server would give it.
+bool ShootOfflineDialogs(till::TfmMain& window, const QString& folder) {
+  bool ok = true;
+  window.SwitchModel(till::FindEcrModel("KL-200"));
+  QTemporaryDir pages;
+  const std::filesystem::path src = pages.path().toStdString();
+  for (const auto& [name, text] : {std::pair{"OPER.txt", ".RO\r\nR2;0;\r\n"}, std::pair{"PLU.txt", "W1;1;Bread;\r\n"},
+                                   std::pair{"DEP.txt", ".RDP\r\nR16;0;\r\n"}}) {
+    std::ofstream(src / name, std::ios::binary) << text;
+  }
+  {
+    till::TfmCreateCmdFile dialog(till::CmdSetKind::General, window.OfflineSetup(), &window);
+    dialog.show();
+    dialog.eSerial->setText("123");
+    dialog.Logic().SetSerial("123");
+    dialog.Logic().AddFiles(1, {src / "PLU.txt"});
+    dialog.Logic().AddFiles(2, {src / "OPER.txt", src / "DEP.txt"});
+    for (int i = 0; i < 4; ++i) dialog.NextPage();
+    dialog.CreateCommandFile();
+    dialog.Logic().InsertStop();
+    dialog.Refresh();
+    QApplication::processEvents();
+    ok = Save(dialog, folder, "tillprog-create-cmd-file") && ok;
+  }
+  {
+    till::TfmDownloadRsp dialog({"ftp.example.com", "ecr", "secret"}, 1, window.Pickers, &window);
+    dialog.show();
+    till::TfrmFTPListing& browser = *dialog.Browser;
+    const auto listing = till::BuildListing(
+        {"drwxr-xr-x   2 ecr ecr 4096 Mar 01 09:12 shop1",
+         "drwxr-xr-x   2 ecr ecr 4096 Mar 02 17:40 shop2",
+         "-rw-r--r--   1 ecr ecr   58 Mar 03 18:05 RSP_000123.RSP",
+         "-rw-r--r--   1 ecr ecr  911 Mar 03 18:05 CMD_000123.CMD",
+         "-rw-r--r--   1 ecr ecr   40 Mar 04 18:11 RSP_PRG_000007.RSP"},
+        true);
+    // A picture of the listing only: the browser is not connected, so its list is enabled here.
+    for (const auto& entry : listing) {
+      new QTreeWidgetItem(browser.lvFiles, {QString::fromStdString(entry.name), QString::number(entry.size),
+                                            QString::fromStdString(entry.TypeText()),
+                                            QString::fromStdString(entry.modified)});
+    }
+    browser.lvFiles->setEnabled(true);
+    QApplication::processEvents();
+    ok = Save(dialog, folder, "tillprog-ftp-browser") && ok;
+  }
+  return ok;
+}
+
+// Pictures of the window with a few models and of the progress dialog, for the documentation.
+int TakeScreenshots(till::TfmMain& window, const QString& folder) {
+  QDir().mkpath(folder);
+  bool ok = true;
+  window.show();
+  for (const char* name : {"VX-25RS", "KL-200", "VX-25"}) {
+    window.SwitchModel(till::FindEcrModel(name));
+    QApplication::processEvents();
+    QString file = QString("tillprog-") + name;
+    file.replace(' ', '-');
+    ok = Save(window, folder, file) && ok;
+  }
+  ShowcaseJob job;
+  auto& runner = window.Host().ProgressRunner();
+  runner.OnShow = [&](till::TSmallProgressForm& dialog) {
+    auto grabAndCancel = [&dialog, &ok, folder] {
+      QApplication::processEvents();
+      ok = Save(dialog, folder, "tillprog-progress") && ok;
+      QMetaObject::invokeMethod(dialog.btnCancel, "click", Qt::QueuedConnection);
+    };
+    if (!dialog.eStat->text().isEmpty()) {
+      QTimer::singleShot(0, &dialog, grabAndCancel);
+    } else {
+      QObject::connect(&dialog, &till::TSmallProgressForm::StatusShown, &dialog,
+                       [grabAndCancel] { QTimer::singleShot(0, grabAndCancel); },
+                       Qt::SingleShotConnection);
+    }
+  };
+  runner.RunWithProgress(job, "Read operators from ECR 1");
+  runner.OnShow = nullptr;
+  ok = ShootOfflineDialogs(window, folder) && ok;
+  return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string home, screenshots;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help") {
+      Usage(std::cout);
+      return 0;
+    } else if (arg == "--version") {
+      std::cout << "tillprog " << till::VersionNumber() << "\n";
+      return 0;
+    } else if (arg == "--home" && i + 1 < argc) {
+      home = argv[++i];
+    } else if (arg == "--screenshots" && i + 1 < argc) {
+      screenshots = argv[++i];
+    } else {
+      std::cerr << "tillprog: unknown argument " << arg << "\n";
+      Usage(std::cerr);
+      return 2;
+    }
+  }
+  QApplication app(argc, argv);
+  app.setApplicationName("tillprog");
+
+  // The settings live beside the program, named like it with ".INI".
+  const std::filesystem::path program = QFileInfo(QCoreApplication::applicationFilePath())
+                                            .absoluteFilePath().toStdString();
+  const std::filesystem::path folder = home.empty() ? program.parent_path() : std::filesystem::path(home);
+  const std::string iniPath = (folder / (program.stem().string() + ".INI")).string();
+
+  till::QtMessageBox dialogs;
+  till::TerminalMessageBox terminal(std::cin, std::cerr);
+  // Screenshots run unattended: messages go to the terminal instead of waiting for a click.
+  till::InstallMessageBox(screenshots.empty() ? static_cast<till::MessageBoxHelper*>(&dialogs) : &terminal);
+
+  int status = 0;
+  {
+    till::TfmMain window(iniPath);
+    if (!screenshots.empty()) {
+      status = TakeScreenshots(window, QString::fromStdString(screenshots));
+    } else {
+      window.show();
+      status = app.exec();
+    }
+  }
+  till::InstallMessageBox(nullptr);
+  return status;
+}

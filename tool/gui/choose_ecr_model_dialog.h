@@ -1,0 +1,29 @@
+#pragma once
+// "Choose Ecr Model": the models in registry order. OK on another model asks before the pages
+// are rebuilt; OK on the current model changes nothing.
+#include <QDialog>
+
+class QListWidget;
+
+namespace till {
+
+class TfmChooseEcrModel : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TfmChooseEcrModel(QWidget* parent = nullptr);
+  // index: the 1-based model, updated when the user chose another one and confirmed.
+  bool Execute(int& index);
+  // Fills the list with the current model selected, for a caller that runs the dialog itself.
+  void Prepare(int index);
+  // OK (or a double click): Cancel for the current model, else the question decides.
+  void Confirm();
+  int Chosen() const;
+
+  QListWidget* lbModels = nullptr;
+
+ private:
+  int current_ = 1;
+};
+
+}  // namespace till

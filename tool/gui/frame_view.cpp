@@ -1,0 +1,199 @@
+#include "tool/gui/frame_view.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <set>
+
+#include "common/message_box.h"
+#include "tool/gui/db_grid.h"
+#include "tool/gui/mem_table_model.h"
+
+namespace till {
+namespace {
+
+QToolButton* DropDownButton(const QString& caption, QMenu* menu, QWidget* parent) {
+  auto* button = new QToolButton(parent);
+  button->setText(caption);
+  button->setMenu(menu);
+  button->setPopupMode(QToolButton::InstantPopup);
+  button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  button->setAutoRaise(true);
+  return button;
+}
+
+}  // namespace
+
+TFrameView::TFrameView(TfrmBaseFrame& frame, QWidget* parent) : QWidget(parent), frame_(frame) {
+  mpmECR = new QMenu("ECR", this);
+  mpmFTP = new QMenu("FTP", this);
+  MainPopupMenu = new QMenu(this);
+
+  ToolBar1 = new QToolBar(this);
+  ToolBar1->setIconSize(QSize(16, 16));
+  ToolButton1 = DropDownButton("ECR", mpmECR, ToolBar1);
+  ToolBar1->addWidget(ToolButton1);
+  tBarFTP = new QToolBar(this);
+  tBtnFTP = DropDownButton("FTP", mpmFTP, tBarFTP);
+  tBarFTP->addWidget(tBtnFTP);
+
+  DBG = new TDbGrid(this);
+  model_ = new TMemTableModel(frame_, this);
+  DBG->SetTableModel(model_);
+  for (int c = 0; c < model_->columnCount(); ++c) DBG->setColumnWidth(c, model_->Column(c).Width);
+  DBG->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(DBG, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { MainPopupMenu->popup(DBG->viewport()->mapToGlobal(at)); });
+  connect(DBG->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this] { MirrorSelection(); });
+
+  BuildActions();
+
+  auto* bars = new QHBoxLayout;
+  bars->setContentsMargins(0, 0, 0, 0);
+  bars->setSpacing(2);
+  bars->addWidget(ToolBar1);
+  bars->addWidget(tBarFTP);
+  bars->addStretch();
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addLayout(bars);
+  layout->addWidget(DBG, 1);
+  UpdateFtpPath();
+}
+
+void TFrameView::BuildActions() {
+  bool popupItems = false;
+  QList<QAction*> popup;
+  for (const auto& a : frame_.Actions()) {
+    auto* action = new QAction(QString::fromStdString(a.Caption), this);
+    const QString hint = QString::fromStdString(a.ShownHint());
+    action->setToolTip(hint);
+    action->setStatusTip(hint);
+    action->setObjectName(QString::fromStdString(a.Id));
+    const std::string id = a.Id;
+    connect(action, &QAction::triggered, this, [this, id] { RunAction(id); });
+    actions_[a.Id] = action;
+    if (a.Placement & fpEcrMenu) mpmECR->addAction(action);
+    if (a.Placement & fpFtpMenu) mpmFTP->addAction(action);
+    if (a.Placement & fpPageToolBar) ToolBar1->addAction(action);
+    if (a.Placement & fpFtpToolBar) tBarFTP->addAction(action);
+    if (a.Placement & fpPopup) {
+      popup << action;
+      popupItems = true;
+    }
+  }
+  MainPopupMenu->addMenu(mpmECR);
+  ftpSubmenu_ = MainPopupMenu->addMenu(mpmFTP);
+  if (popupItems) {
+    MainPopupMenu->addSeparator();
+    MainPopupMenu->addActions(popup);
+  }
+  MainPopupMenu->addSeparator();
+  auto* copy = MainPopupMenu->addAction("Copy", DBG, &TDbGrid::CopyCells);
+  copy->setShortcut(QKeySequence::Copy);
+  auto* paste = MainPopupMenu->addAction("Paste", DBG, &TDbGrid::PasteCells);
+  paste->setShortcut(QKeySequence::Paste);
+  auto* undo = MainPopupMenu->addAction("Undo", DBG, &TDbGrid::UndoEdit);
+  undo->setShortcut(QKeySequence::Undo);
+  auto* find = MainPopupMenu->addAction("Find...", DBG, &TDbGrid::Find);
+  find->setShortcut(QKeySequence::Find);
+  // The grid handles the keys itself; the menu only shows them.
+  for (auto* item : {copy, paste, undo, find}) item->setShortcutContext(Qt::WidgetShortcut);
+  ToolButton1->setEnabled(!mpmECR->isEmpty());
+  tBtnFTP->setEnabled(!mpmFTP->isEmpty());
+}
+
+QAction* TFrameView::ActionOf(const std::string& id) const {
+  auto it = actions_.find(id);
+  return it == actions_.end() ? nullptr : it->second;
+}
+
+void TFrameView::UpdateFtpPath() {
+  const bool visible = frame_.FtpPathVisible();
+  tBarFTP->setVisible(visible);
+  ftpSubmenu_->setVisible(visible);
+}
+
+void TFrameView::RunAction(const std::string& id) {
+  TFrameAction* action = frame_.FindAction(id);
+  if (!action || !action->Execute) return;
+  try {
+    action->Execute();
+  } catch (const std::exception& e) {
+    ShowMessageBox(e.what(), mkError);
+  }
+  Reload();
+}
+
+void TFrameView::Reload() {
+  if (model_->Detached()) return;
+  const QModelIndex here = DBG->currentIndex();
+  const Bookmark current = here.isValid() ? model_->BookmarkOfRow(here.row()) : kNoBookmark;
+  const int column = here.isValid() ? here.column() : 0;
+  quietSelection_ = true;
+  model_->Refresh();
+  for (int c = 0; c < model_->columnCount(); ++c)
+    if (DBG->columnWidth(c) == 0) DBG->setColumnWidth(c, model_->Column(c).Width);
+  const int row = model_->RowOfBookmark(current);
+  if (row >= 0) DBG->selectionModel()->setCurrentIndex(model_->index(row, column), QItemSelectionModel::NoUpdate);
+  ShowTableSelection();
+  quietSelection_ = false;
+}
+
+void TFrameView::Detach() {
+  quietSelection_ = true;
+  model_->Detach();
+  quietSelection_ = false;
+}
+
+void TFrameView::Attach() {
+  quietSelection_ = true;
+  model_->Attach();
+  ShowTableSelection();
+  quietSelection_ = false;
+}
+
+void TFrameView::ShowTableSelection() {
+  const auto rows = frame_.MemTable.SelectedRows();
+  std::vector<int> positions;
+  positions.reserve(rows.size());
+  for (Bookmark b : rows) {
+    const int row = model_->RowOfBookmark(b);
+    if (row >= 0) positions.push_back(row);
+  }
+  std::sort(positions.begin(), positions.end());
+  QItemSelection selection;
+  const int lastColumn = model_->columnCount() - 1;
+  for (std::size_t i = 0; i < positions.size() && lastColumn >= 0;) {
+    std::size_t j = i;
+    while (j + 1 < positions.size() && positions[j + 1] == positions[j] + 1) ++j;
+    selection.select(model_->index(positions[i], 0), model_->index(positions[j], lastColumn));
+    i = j + 1;
+  }
+  DBG->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
+void TFrameView::MirrorSelection() {
+  if (quietSelection_ || model_->Detached()) return;
+  MemTable& table = frame_.MemTable;
+  table.ClearSelection();
+  const QItemSelection selection = DBG->selectionModel()->selection();
+  // One cell alone is only the cursor (a plain click), not a chosen row.
+  if (selection.size() == 1 && selection[0].width() == 1 && selection[0].height() == 1) return;
+  std::set<int> rows;
+  for (const auto& range : selection)
+    for (int r = range.top(); r <= range.bottom(); ++r)
+      if (rows.insert(r).second) {
+        const Bookmark b = model_->BookmarkOfRow(r);
+        if (b != kNoBookmark) table.SelectRow(b);
+      }
+}
+
+}  // namespace till

@@ -1,0 +1,68 @@
+#pragma once
+// One page on screen, rendered from what the page declares: its grid over the memory table, the
+// "ECR" and "FTP" tool buttons dropping down the page's actions, the page's own tool bar
+// buttons and the grid's pop-up menu. The FTP parts show only where the model has the offline
+// path.
+#include <QWidget>
+#include <map>
+#include <string>
+
+#include "tool/shell/base_frame.h"
+
+class QAction;
+class QMenu;
+class QToolBar;
+class QToolButton;
+
+namespace till {
+
+class TDbGrid;
+class TMemTableModel;
+
+class TFrameView : public QWidget {
+  Q_OBJECT
+
+ public:
+  TFrameView(TfrmBaseFrame& frame, QWidget* parent = nullptr);
+
+  TfrmBaseFrame& Frame() const { return frame_; }
+  TMemTableModel* Model() const { return model_; }
+  TDbGrid* Grid() const { return DBG; }
+  QAction* ActionOf(const std::string& id) const;
+
+  // The pop-up menu the grid shows on a right click.
+  QMenu* PopupMenu() const { return MainPopupMenu; }
+  // Shows the FTP tool bar and the "FTP" submenu as the page says.
+  void UpdateFtpPath();
+
+  // Runs one of the page's actions; its error is shown as a message.
+  void RunAction(const std::string& id);
+  // The table changed outside the grid: show it again, keeping the current row and the
+  // table's selection.
+  void Reload();
+  void Detach();
+  void Attach();
+
+  TDbGrid* DBG = nullptr;
+  QToolBar* ToolBar1 = nullptr;  // "ECR" and the page's own buttons
+  QToolButton* ToolButton1 = nullptr;
+  QToolBar* tBarFTP = nullptr;   // "FTP" and the file actions
+  QToolButton* tBtnFTP = nullptr;
+  QMenu* mpmECR = nullptr;
+  QMenu* mpmFTP = nullptr;
+  QMenu* MainPopupMenu = nullptr;
+
+ private:
+  void BuildActions();
+  // Mirrors the grid's selected rows into the table's selection.
+  void MirrorSelection();
+  void ShowTableSelection();
+
+  TfrmBaseFrame& frame_;
+  TMemTableModel* model_ = nullptr;
+  std::map<std::string, QAction*> actions_;
+  QAction* ftpSubmenu_ = nullptr;
+  bool quietSelection_ = false;
+};
+
+}  // namespace till

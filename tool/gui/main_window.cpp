@@ -1,0 +1,396 @@
+#include "tool/gui/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <cstdio>
+
+#include "common/message_box.h"
+#include "tool/gui/data_navigator.h"
+#include "tool/gui/db_grid.h"
+#include "tool/gui/choose_ecr_model_dialog.h"
+#include "tool/gui/con_cfg_dialog.h"
+#include "tool/gui/create_cmd_file_dialog.h"
+#include "tool/gui/ftp_download_dialog.h"
+#include "tool/gui/ftp_settings_dialog.h"
+#include "tool/gui/load_cmd_file_dialog.h"
+#include "tool/gui/frame_view.h"
+#include "tool/gui/mem_table_model.h"
+#include "tool/gui/tillprog_icon.h"
+#include "tool/offline/sd_card.h"
+
+namespace till {
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+const char* const kCsvFilter = "CSV files (*.csv)|*.CSV|All files (*.*)|*.*";
+
+class WaitCursor {
+ public:
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+}  // namespace
+
+TfmMain::TfmMain(std::string iniPath, std::unique_ptr<GuiFrameHost> host, QWidget* parent)
+    : QMainWindow(parent),
+      host_(host ? std::move(host) : std::make_unique<GuiFrameHost>()),
+      logic_(*host_, std::move(iniPath)) {
+  host_->SetLogic(&logic_);
+  host_->SetWindow(this);
+  host_->ProgressRunner().BeforeRun = [this] {
+    for (auto* view : views_) view->Detach();
+    Navigator->UpdateButtons();
+  };
+  host_->ProgressRunner().AfterRun = [this] {
+    for (auto* view : views_) view->Attach();
+    Navigator->UpdateButtons();
+  };
+  host_->OnTableChanged = [this] {
+    if (auto* view = CurrentView()) view->Reload();
+  };
+
+  SetApplicationTitle(logic_.BaseTitle());
+  setWindowTitle(Q(logic_.BaseTitle()));
+  setWindowIcon(TillprogIcon());
+  // One number format for the whole run, whatever the desktop's regional settings say.
+  QLocale::setDefault(QLocale::c());
+
+  auto* central = new QWidget(this);
+  PageControl = new QTabWidget(central);
+  Navigator = new TDataNavigator(central);
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(2, 2, 2, 0);
+  layout->setSpacing(2);
+  layout->addWidget(PageControl, 1);
+  layout->addWidget(Navigator);
+  setCentralWidget(central);
+  StatusPanel = new QLabel(this);
+  // 350 pixels, or the whole text where the desktop's font needs more.
+  StatusPanel->setMinimumWidth(350);
+  statusBar()->addWidget(StatusPanel);
+  connect(PageControl, &QTabWidget::currentChanged, this, [this] { PageChanged(); });
+
+  Pickers = QtOfflinePickers(this);
+  Pickers.Folder = [this](const std::string& title) { return host_->FolderName(title); };
+  Pickers.OpenFile = [this](const TFileDialogSpec& spec) { return host_->OpenFileName(spec); };
+  Pickers.SaveFile = [this](const TFileDialogSpec& spec) { return host_->SaveFileName(spec); };
+  BuildMenus();
+  resize(780, 500);
+  if (const QScreen* screen = QApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+
+  logic_.LoadSettings();
+  RebuildPages([this] { logic_.BuildPages(); });
+  UpdateStatus();
+}
+
+TfmMain::~TfmMain() {
+  // The views refer to the pages' frames, which the logic frees after this body.
+  ClearViews();
+}
+
+void TfmMain::BuildMenus() {
+  miFile = menuBar()->addMenu("File");
+  miNew = miFile->addAction("New", QKeySequence("Ctrl+N"), this, &TfmMain::FileNew);
+  miLoad = miFile->addAction("Load", QKeySequence("Ctrl+O"), this, &TfmMain::FileLoad);
+  miSave = miFile->addAction("Save", QKeySequence("Ctrl+S"), this, &TfmMain::FileSave);
+  miSaveAs = miFile->addAction("Save as...", this, &TfmMain::FileSaveAs);
+  miFile->addSeparator();
+  miExit = miFile->addAction("Exit", this, &QWidget::close);
+
+  miFtpSd = menuBar()->addMenu("FTP/SD card");
+  miCreateReportCmd = miFtpSd->addAction("Create report CMD file", this, [this] { CreateCmdFile(0); });
+  miCreateProgrammingCmd = miFtpSd->addAction("Create programming CMD file", this, [this] { CreateCmdFile(1); });
+  miCreateCmd = miFtpSd->addAction("Create CMD file", this, [this] { CreateCmdFile(2); });
+  miLoadCmd = miFtpSd->addAction("Load CMD file", this, &TfmMain::LoadCmdFile);
+  miFtpSettings = miFtpSd->addAction("FTP settings...", this, &TfmMain::FtpSettings);
+  miDownloadRsp = miFtpSd->addAction("Download RSP file", this, &TfmMain::DownloadRspFile);
+  miImportSd = miFtpSd->addAction("Import from SD card", this, &TfmMain::ImportFromSdCard);
+  miFtpSd->menuAction()->setVisible(false);
+
+  miConfiguration = menuBar()->addMenu("Configuration");
+  miEcrServer = miConfiguration->addAction("ECR Server", this, &TfmMain::ConfigureServer);
+  miEcrModel = miConfiguration->addAction("ECR model", this, &TfmMain::ChooseModel);
+  miEcrLogNo = miConfiguration->addAction("ECR Log. No.", this, &TfmMain::AskEcrLogNo);
+
+  miHelp = menuBar()->addMenu("Help");
+  miAbout = miHelp->addAction("About...", this, &TfmMain::About);
+}
+
+int TfmMain::PageCount() const { return int(views_.size()); }
+
+TFrameView* TfmMain::ViewAt(int page) const {
+  return page >= 0 && page < PageCount() ? views_[std::size_t(page)] : nullptr;
+}
+
+TFrameView* TfmMain::CurrentView() const { return ViewAt(PageControl->currentIndex()); }
+
+void TfmMain::ClearViews() {
+  Navigator->SetView(nullptr);
+  const QSignalBlocker quiet(PageControl);
+  while (PageControl->count() > 0) {
+    QWidget* page = PageControl->widget(0);
+    PageControl->removeTab(0);
+    delete page;
+  }
+  views_.clear();
+}
+
+void TfmMain::RebuildPages(const std::function<void()>& build) {
+  ClearViews();
+  std::string failure;
+  try {
+    build();
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  // The pages built before a failure stay.
+  {
+    const QSignalBlocker quiet(PageControl);
+    for (auto& page : logic_.Pages()) {
+      auto* view = new TFrameView(*page.Frame);
+      views_.push_back(view);
+      PageControl->addTab(view, Q(page.Caption));
+    }
+  }
+  miFtpSd->menuAction()->setVisible(logic_.Model().FtpSdPath);
+  setWindowTitle(Q(logic_.Caption()));
+  PageChanged();
+  if (!failure.empty()) ShowMessageBox(failure, mkError);
+}
+
+void TfmMain::ShowFirstPage() {
+  if (views_.empty()) return;
+  PageControl->setCurrentIndex(0);
+  PageChanged();
+  views_.front()->Grid()->setFocus();
+}
+
+void TfmMain::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (shownOnce_) return;
+  shownOnce_ = true;
+  ShowFirstPage();
+}
+
+void TfmMain::closeEvent(QCloseEvent* event) {
+  try {
+    logic_.SaveSettings();
+  } catch (const std::exception& e) {
+    ShowMessageBox(e.what(), mkError);
+  }
+  event->accept();
+}
+
+void TfmMain::PageChanged() {
+  Navigator->SetView(CurrentView());
+}
+
+void TfmMain::UpdateStatus() { StatusPanel->setText(Q(logic_.StatusText())); }
+
+bool TfmMain::PostPending(TFrameView* view) {
+  MemTable& table = view->Frame().MemTable;
+  if (table.State() == TableState::Browse) return true;
+  try {
+    view->Model()->Mutate([&] { table.Post(); });
+    return true;
+  } catch (const std::exception& e) {
+    ShowMessageBox(e.what(), mkError);
+    return false;
+  }
+}
+
+TFileDialogSpec TfmMain::CsvDialog(int page, const char* titleSuffix) const {
+  const TPage& p = const_cast<TfmMainLogic&>(logic_).Pages()[std::size_t(page)];
+  return TFileDialogSpec{p.Caption + titleSuffix, kCsvFilter, "CSV", p.FileName};
+}
+
+void TfmMain::FileNew() {
+  auto* view = CurrentView();
+  if (!view || !PostPending(view)) return;
+  const int page = PageControl->currentIndex();
+  char question[300];
+  std::snprintf(question, sizeof question, "Empty %s table ?",
+                logic_.Pages()[std::size_t(page)].Caption.c_str());
+  if (ShowMessageBox(question, mkQuestion, MessageButtons::YesNo) != MessageResult::Yes) return;
+  try {
+    logic_.NewPage(std::size_t(page));
+  } catch (const std::exception& e) {
+    ShowMessageBox(e.what(), mkError);
+  }
+  view->Reload();
+}
+
+void TfmMain::FileLoad() {
+  auto* view = CurrentView();
+  if (!view || !PostPending(view)) return;
+  const int page = PageControl->currentIndex();
+  const auto path = host_->OpenFileName(CsvDialog(page, " - Open"));
+  if (!path) return;
+  try {
+    WaitCursor wait;
+    logic_.LoadPage(std::size_t(page), *path);
+  } catch (const std::exception& e) {
+    view->Reload();
+    ShowMessageBox(e.what(), mkError);
+    return;
+  }
+  view->Reload();
+  view->Grid()->clearSelection();
+}
+
+bool TfmMain::SaveTo(int page, const std::string& path) {
+  try {
+    logic_.SavePage(std::size_t(page), path);
+    return true;
+  } catch (const std::exception& e) {
+    ShowMessageBox(e.what(), mkError);
+    return false;
+  }
+}
+
+void TfmMain::FileSave() {
+  auto* view = CurrentView();
+  if (!view || !PostPending(view)) return;
+  const int page = PageControl->currentIndex();
+  const std::string& remembered = logic_.Pages()[std::size_t(page)].FileName;
+  if (remembered.empty()) return FileSaveAs();
+  SaveTo(page, remembered);
+}
+
+void TfmMain::FileSaveAs() {
+  auto* view = CurrentView();
+  if (!view || !PostPending(view)) return;
+  const int page = PageControl->currentIndex();
+  const auto path = host_->SaveFileName(CsvDialog(page, " - Save As..."));
+  if (path) SaveTo(page, *path);
+}
+
+void TfmMain::ConfigureServer() {
+  TfmConCfg dialog(this);
+  TConCfgValues values{logic_.Settings.ServerIP, std::to_string(logic_.Settings.ServerPort),
+                       logic_.Settings.ServerPassword, false};
+  if (dialog.Edit(values)) {
+    try {
+      logic_.SetServer(values.Address, values.PortText, values.Password, values.PasswordEdited);
+    } catch (const std::exception& e) {
+      ShowMessageBox(e.what(), mkError);
+    }
+  }
+  UpdateStatus();
+}
+
+void TfmMain::SwitchModel(int index) {
+  RebuildPages([this, index] { logic_.ChooseModel(index); });
+  ShowFirstPage();
+}
+
+void TfmMain::ChooseModel() {
+  TfmChooseEcrModel dialog(this);
+  int index = logic_.Settings.EcrModelIndex;
+  if (dialog.Execute(index)) SwitchModel(index);
+}
+
+void TfmMain::AskEcrLogNo() {
+  const auto text = host_->InputText(ApplicationTitle(), "Select ECR Logical Number:",
+                                     std::to_string(logic_.Settings.EcrLogNo));
+  if (!text) return;
+  std::optional<std::string> error;
+  try {
+    error = logic_.SetEcrLogNoText(*text);
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  if (error) ShowMessageBox(*error, mkError);
+  UpdateStatus();
+}
+
+void TfmMain::ImportFromSdCard() {
+  const auto rsp = host_->OpenFileName(
+      TFileDialogSpec{"Избор на RSP файл от SD карта", "Response file|*.RSP", "RSP", ""});
+  if (!rsp) return;
+  std::string outcome;
+  int kind = mkInformation;
+  {
+    WaitCursor wait;
+    const auto folder = host_->FolderName("Choose a folder");
+    if (!folder) return;
+    try {
+      outcome = till::ImportFromSdCard(*rsp, *folder, logic_.Settings.CodeTableIndex);
+    } catch (const std::exception& e) {
+      outcome = e.what();
+      kind = mkError;
+    }
+  }
+  ShowMessageBox(outcome, kind);
+}
+
+TOfflineSetup TfmMain::OfflineSetup() {
+  const TillprogSettings& s = logic_.Settings;
+  TOfflineSetup setup;
+  setup.EcrLogNo = s.EcrLogNo;
+  setup.CodeTableIndex = s.CodeTableIndex;
+  setup.Ftp = {s.Host, s.User, s.Password};
+  setup.LineWidth = logic_.Model().LineWidth;
+  setup.ModelName = std::string(logic_.Model().Name);
+  setup.OnFtpSettingsChanged = [this](const std::string& host, const std::string& user,
+                                      const std::string& password) {
+    try {
+      logic_.SetFtpAccess(host, user, password);
+    } catch (const std::exception& e) {
+      ShowMessageBox(e.what(), mkError);
+    }
+  };
+  setup.Pickers = Pickers;
+  return setup;
+}
+
+void TfmMain::CreateCmdFile(int mode) {
+  TfmCreateCmdFile dialog(static_cast<CmdSetKind>(mode), OfflineSetup(), this);
+  dialog.exec();
+}
+
+void TfmMain::LoadCmdFile() {
+  TfmLoadCmdFile dialog(OfflineSetup(), this);
+  dialog.exec();
+}
+
+void TfmMain::FtpSettings() {
+  TfmFtpSettings dialog(this);
+  TFtpAccess access{logic_.Settings.Host, logic_.Settings.User, logic_.Settings.Password};
+  if (!dialog.Edit(access)) return;
+  logic_.Settings.Host = access.Host;
+  logic_.Settings.User = access.User;
+  logic_.Settings.Password = access.Password;
+  try {
+    logic_.SaveSettings();
+  } catch (const std::exception& e) {
+    ShowMessageBox(e.what(), mkError);
+  }
+}
+
+void TfmMain::DownloadRspFile() {
+  const TillprogSettings& s = logic_.Settings;
+  TfmDownloadRsp dialog(TFtpAccess{s.Host, s.User, s.Password}, s.CodeTableIndex, Pickers, this);
+  dialog.exec();
+}
+
+void TfmMain::About() {
+  QMessageBox box(this);
+  box.setWindowTitle("About");
+  box.setIconPixmap(TillprogIcon().pixmap(64, 64));
+  box.setText(Q(logic_.BaseTitle()));
+  box.exec();
+}
+
+}  // namespace till

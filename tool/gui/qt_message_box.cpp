@@ -1,0 +1,29 @@
+#include "tool/gui/qt_message_box.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace till {
+
+MessageResult QtMessageBox::Show(std::string_view text, int kind, MessageButtons buttons,
+                                 std::string_view title) {
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  switch (kind) {
+    case mkWarning: icon = QMessageBox::Warning; break;
+    case mkError: icon = QMessageBox::Critical; break;
+    case mkInformation: icon = QMessageBox::Information; break;
+    case mkQuestion: icon = QMessageBox::Question; break;
+    default: break;
+  }
+  const std::string heading = title.empty() ? ApplicationTitle() : std::string(title);
+  QMessageBox box(icon, QString::fromStdString(heading),
+                  QString::fromUtf8(text.data(), qsizetype(text.size())),
+                  buttons == MessageButtons::YesNo ? (QMessageBox::Yes | QMessageBox::No)
+                                                   : QMessageBox::Ok,
+                  QApplication::activeWindow());
+  const int pressed = box.exec();
+  if (buttons == MessageButtons::Ok) return MessageResult::Ok;
+  return pressed == QMessageBox::Yes ? MessageResult::Yes : MessageResult::No;
+}
+
+}  // namespace till
