@@ -28,11 +28,26 @@ struct Args {
   std::vector<std::string> toolOptions;  // seen, to refuse those of the other mode
 };
 
+// The name the program's messages start with; the tray program sets "tillhub".
+inline std::string& ProgramName() {
+  static std::string name = "tillhubd";
+  return name;
+}
+
 // A usage error: one line on stderr and exit status 2.
 [[noreturn]] inline void Fail(const std::string& text) {
-  std::cerr << "tillhubd: " << text << "\n";
+  std::cerr << ProgramName() << ": " << text << "\n";
   std::exit(2);
 }
+
+// Reads the command line; --help prints usage and --version the version, both ending the
+// program, as a usage error does.
+Args ParseArgs(int argc, char** argv, const char* usage);
+
+// -Q:PASSWORD: asks the copy running on this home to close; the exit status.
+int RemoteClose(const till::HubPaths& paths, const std::string& password);
+// status: prints what the copy running on this home shows; the exit status.
+int Status(const till::HubPaths& paths);
 
 // Runs the search or the line test on the line of this home's settings; the exit status.
 int RunTool(const Args& args, const till::HubPaths& paths);

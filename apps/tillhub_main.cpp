@@ -1,0 +1,176 @@
+// tillhub: the ECR server with its tray menu, status window and dialogs. The server core runs
+// in the reactor thread as in tillhubd; the Qt main thread asks it to start, stop and close.
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QTimer>
+
+#include <cstring>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/log_file.h"
+#include "server/gui/hub_dialogs.h"
+#include "server/gui/main_window.h"
+#include "server/gui/qt_message_box.h"
+#include "server/gui/screenshots.h"
+#include "server/requests/reactor.h"
+#include "server/shell/hub.h"
+#include "server/shell/instance_lock.h"
+#include "server/shell/instance_messenger.h"
+#include "tillhubd_args.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: tillhub [--home DIR] [--device PATH] [--speed BAUD] [--tcp-port N] [--trace]\n"
+    "       tillhub [--home DIR] -Q:PASSWORD\n"
+    "       tillhub [--home DIR] status\n"
+    "       tillhub [--home DIR] search | test-line ...   (as tillhubd --help shows)\n"
+    "\n"
+    "Tillhub, the ECR server with its tray menu: serves the ECRs on one serial line to TCP\n"
+    "clients, starts serving at once, and is stopped, set up and closed from the menu of its\n"
+    "tray icon (or of a small window where the desktop has no tray).\n"
+    "\n"
+    "  --home DIR      keep the INI, settings file, log, lock and socket in DIR\n"
+    "                  (default: the folder of the executable)\n"
+    "  --device PATH   serial device for this run (default: INI [Options] Device, else the\n"
+    "                  port name of the settings, COMn meaning /dev/ttyS(n-1))\n"
+    "  --speed BAUD    line speed for this run: 1200 2400 4800 9600 14400 19200 28800 38400\n"
+    "  --tcp-port N    TCP port for this run (default: the settings, 4999)\n"
+    "  --trace         write every frame on the line to the log\n"
+    "  -Q:PASSWORD     ask the copy running on this home to close (also /Q:PASSWORD)\n"
+    "  status          print what the copy running on this home shows in its status window\n"
+    "  --help          show this text\n"
+    "  --version       show the version\n"
+    "\n"
+    "The interface language is read at start from tillhub.<LNG> beside the executable\n"
+    "(tillhub.BGR, tillhub.ENU), as chosen under Language in the menu.\n";
+
+// Runs the reactor in its own thread and ends it, however main() is left.
+class LoopThread {
+ public:
+  explicit LoopThread(till::Reactor& reactor) : reactor_(reactor) {
+    thread_ = std::thread([this] { reactor_.Run(); });
+  }
+  ~LoopThread() {
+    reactor_.Stop();
+    thread_.join();
+  }
+  LoopThread(const LoopThread&) = delete;
+  LoopThread& operator=(const LoopThread&) = delete;
+
+ private:
+  till::Reactor& reactor_;
+  std::thread thread_;
+};
+
+// The hidden option --screenshots DIR is taken out before the servers' common options.
+std::optional<QString> TakeScreenshotOption(std::vector<char*>& args) {
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (std::strcmp(args[i], "--screenshots") != 0) continue;
+    if (i + 1 >= args.size()) Fail("--screenshots needs a value");
+    const QString dir = QString::fromLocal8Bit(args[i + 1]);
+    args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+               args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+    return dir;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ProgramName() = "tillhub";
+  std::vector<char*> argList(argv, argv + argc);
+  const std::optional<QString> screenshots = TakeScreenshotOption(argList);
+  const Args args = ParseArgs(static_cast<int>(argList.size()), argList.data(), kUsage);
+  till::HubPaths paths{args.home, "tillhub"};
+  if (args.closePassword) return RemoteClose(paths, *args.closePassword);
+  if (args.status) return Status(paths);
+  if (args.tool != Tool::None) return RunTool(args, paths);
+
+  // SIGTERM and SIGINT close the program as a remote close does; blocked before any thread.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGTERM);
+  sigaddset(&stopSignals, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  const int sigFd = signalfd(-1, &stopSignals, SFD_CLOEXEC | SFD_NONBLOCK);
+  if (sigFd < 0) {
+    std::cerr << "tillhub: signalfd: " << std::strerror(errno) << "\n";
+    return 1;
+  }
+
+  QApplication app(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  till::gui::InstallHubTranslator(app);
+  till::gui::QtMessageBox messageBox;
+  till::InstallMessageBox(&messageBox);
+
+  till::OpenLogAt(paths.Home, paths.ExeName);
+  till::InstanceLock lock;
+  try {
+    // Another copy on this home keeps running; this one ends.
+    if (!lock.Acquire(paths.Lock())) {
+      std::cerr << "tillhub: another copy is already running on " << paths.Home.string() << "\n";
+      return 1;
+    }
+  } catch (const std::exception& e) {
+    std::cerr << "tillhub: " << e.what() << "\n";
+    return 1;
+  }
+
+  int status = 0;
+  try {
+    till::Reactor reactor;
+    till::THub hub(reactor, paths, args.overrides);
+    till::TSelfMessenger messenger;
+    messenger.Listen(paths.Socket());
+    till::gui::TfmMain main(hub, reactor, paths);
+
+    reactor.Add(sigFd, true, false, [&](short) {
+      signalfd_siginfo info{};
+      while (read(sigFd, &info, sizeof info) == sizeof info) {
+      }
+      main.PostRemoteClose();
+    });
+    reactor.Add(messenger.Fd(), true, false, [&](short) {
+      messenger.ServeOne([&](int msgId, const std::string& text) -> std::string {
+        if (msgId == till::kMsgStatus) return hub.Monitor().RenderText();
+        if (msgId != till::kMsgRemoteClose || !hub.CheckAdminPassword(text)) {
+          return std::string(1, '\0');
+        }
+        main.PostRemoteClose();
+        return std::string(1, '\1');
+      });
+    });
+    LoopThread loop(reactor);
+
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &main,
+                     [&main] { main.FinishOnQuit(); });
+    // Inside the event loop, so that a close asked for while the start's error box is open
+    // ends the loop.
+    QTimer::singleShot(0, &main, [&] {
+      main.Run();
+      if (!screenshots) return;
+      if (till::gui::TakeScreenshots(main, hub, reactor, *screenshots) != 0) status = 1;
+      main.CloseProgram(true);
+    });
+    const int exitCode = app.exec();
+    if (status == 0) status = exitCode;
+    reactor.Remove(messenger.Fd());
+    reactor.Remove(sigFd);
+  } catch (const std::exception& e) {
+    std::cerr << "tillhub: " << e.what() << "\n";
+    till::LogException("tillhub", e);
+    return 1;
+  }
+  till::CloseLog();
+  return status;
+}

@@ -1,0 +1,119 @@
+// The command line of the servers (tillhubd, and tillhub with the same options), and the two
+// requests a second copy makes to the running one.
+#include <cerrno>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "common/version.h"
+#include "server/shell/instance_messenger.h"
+#include "server/shell/param_list.h"
+#include "tillhubd_args.h"
+
+namespace {
+
+unsigned long Number(const std::string& option, const char* value, unsigned long max) {
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long n = std::strtoul(value, &end, 10);
+  if (errno != 0 || end == value || *end != '\0' || n == 0 || n > max) {
+    Fail("invalid value for " + option + ": " + value);
+  }
+  return n;
+}
+
+}  // namespace
+
+Args ParseArgs(int argc, char** argv, const char* usage) {
+  Args a;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&]() -> const char* {
+      if (i + 1 >= argc) Fail(arg + " needs a value");
+      return argv[++i];
+    };
+    if (arg == "--help" || arg == "-h") {
+      std::cout << usage;
+      std::exit(0);
+    } else if (arg == "--version") {
+      std::cout << ProgramName() << " " << till::VersionNumber() << "\n";
+      std::exit(0);
+    } else if (arg == "--home") {
+      a.home = value();
+    } else if (arg == "--device") {
+      a.overrides.Device = value();
+    } else if (arg == "--speed") {
+      a.overrides.Speed = static_cast<uint32_t>(Number(arg, value(), 115200));
+    } else if (arg == "--tcp-port") {
+      a.overrides.TcpPort = static_cast<uint16_t>(Number(arg, value(), 65535));
+    } else if (arg == "--trace") {
+      a.overrides.Trace = true;
+    } else if (arg == "status" && a.tool == Tool::None) {
+      a.status = true;
+    } else if ((arg == "search" || arg == "test-line") && a.tool == Tool::None) {
+      a.tool = arg == "search" ? Tool::Search : Tool::TestLine;
+    } else if (arg == "--from") {
+      a.fromEcr = value();
+      a.toolOptions.push_back(arg);
+    } else if (arg == "--to") {
+      a.toEcr = value();
+      a.toolOptions.push_back(arg);
+    } else if (arg == "--speeds") {
+      a.speeds = value();
+      a.toolOptions.push_back(arg);
+    } else if (arg == "--ecr") {
+      a.testEcr = value();
+      a.toolOptions.push_back(arg);
+    } else if (arg == "--count") {
+      a.count = static_cast<uint32_t>(Number(arg, value(), 4294967295UL));
+      a.toolOptions.push_back(arg);
+    } else {
+      till::TParamList params;
+      params.Add(arg);
+      const till::TParItem& item = params.Items().front();
+      if (item.Name == "Q" && (arg[0] == '-' || arg[0] == '/') && arg.find(':') != std::string::npos) {
+        a.closePassword = item.Value;
+      } else {
+        Fail("unknown option " + arg + " (see --help)");
+      }
+    }
+  }
+  for (const std::string& option : a.toolOptions) {
+    const bool searchOption = option == "--from" || option == "--to" || option == "--speeds";
+    if ((a.tool == Tool::Search) != searchOption || a.tool == Tool::None) {
+      Fail(option + " does not apply here (see --help)");
+    }
+  }
+  if (a.tool == Tool::Search && a.overrides.Speed) Fail("search takes --speeds, not --speed");
+  if (a.tool != Tool::None && a.overrides.TcpPort) Fail("--tcp-port does not apply to the tools");
+  if (a.tool != Tool::None && a.closePassword) Fail("-Q does not apply to the tools");
+  if (a.status && (a.tool != Tool::None || a.closePassword)) Fail("status takes no other command");
+  if (a.tool == Tool::TestLine && !a.testEcr) Fail("test-line needs --ecr N");
+  if (a.home.empty()) a.home = till::ExecutableFolder();
+  return a;
+}
+
+int RemoteClose(const till::HubPaths& paths, const std::string& password) {
+  const auto answer = till::TSelfMessenger::Post(paths.Socket(), till::kMsgRemoteClose, password);
+  if (!answer) {
+    std::cerr << ProgramName() << ": no copy is running on " << paths.Home.string() << "\n";
+    return 1;
+  }
+  if (*answer != std::string(1, '\1')) {
+    std::cerr << ProgramName() << ": wrong password; the running copy keeps running\n";
+    return 1;
+  }
+  std::cout << ProgramName() << ": the running copy is closing\n";
+  return 0;
+}
+
+int Status(const till::HubPaths& paths) {
+  const auto report = till::TSelfMessenger::Post(paths.Socket(), till::kMsgStatus, {});
+  if (!report) {
+    std::cerr << ProgramName() << ": no copy is running on " << paths.Home.string() << "\n";
+    return 1;
+  }
+  std::cout << *report;
+  if (!report->empty() && report->back() != '\n') std::cout << "\n";
+  return 0;
+}

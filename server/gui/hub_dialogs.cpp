@@ -1,0 +1,81 @@
+#include "server/gui/hub_dialogs.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTranslator>
+
+#include "common/log_file.h"
+#include "server/gui/language_dialog.h"
+#include "server/gui/search_window.h"
+#include "server/gui/settings_dialog.h"
+#include "server/gui/test_window.h"
+#include "server/shell/hub.h"
+#include "server/shell/language_selection.h"
+
+namespace till::gui {
+namespace {
+
+// The service tools open the line themselves; the server must not hold it.
+bool ServerStopped(QWidget* parent, THub& hub) {
+  if (!hub.Running()) return true;
+  ShowWarning(parent, QCoreApplication::translate("HubDialogs", "Stop the server first !"));
+  return false;
+}
+
+}  // namespace
+
+void ShowWarning(QWidget* parent, const QString& text) {
+  QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), text,
+                  QMessageBox::NoButton, parent);
+  box.addButton(QCoreApplication::translate("HubDialogs", "OK"), QMessageBox::AcceptRole);
+  box.exec();
+}
+
+bool AskYesNo(QWidget* parent, const QString& text) {
+  QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), text,
+                  QMessageBox::NoButton, parent);
+  QPushButton* yes = box.addButton(QCoreApplication::translate("HubDialogs", "&Yes"), QMessageBox::YesRole);
+  QPushButton* no = box.addButton(QCoreApplication::translate("HubDialogs", "&No"), QMessageBox::NoRole);
+  box.setDefaultButton(no);
+  box.exec();
+  return box.clickedButton() == yes;
+}
+
+void ShowSettingsDialog(QWidget* parent, THub& hub) {
+  TfmSettings dialog(hub, parent);
+  dialog.exec();
+}
+
+void ShowLanguageDialog(QWidget* parent) {
+  TfmLanguage dialog(parent);
+  dialog.exec();
+}
+
+void ShowSearchWindow(QWidget* parent, THub& hub) {
+  if (!ServerStopped(parent, hub)) return;
+  TfmSearch window(hub, parent);
+  window.exec();
+}
+
+void ShowTestWindow(QWidget* parent, THub& hub) {
+  if (!ServerStopped(parent, hub)) return;
+  TfmTest window(hub, parent);
+  window.exec();
+}
+
+void InstallHubTranslator(QApplication& app) {
+  const TLanguageSelection languages(HubExecutable(), TLanguageSelection::DefaultSettingsFile());
+  if (languages.Active().empty()) return;
+  const QString file = QString::fromStdString(languages.ResourceFile(languages.Active()).string());
+  auto* translator = new QTranslator(&app);
+  if (!translator->load(file)) {
+    WriteLog("Cannot load the language file " + file.toStdString());
+    delete translator;
+    return;
+  }
+  QApplication::installTranslator(translator);
+}
+
+}  // namespace till::gui
