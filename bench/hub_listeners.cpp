@@ -278,6 +278,7 @@ int Run(double seconds) {
   if (crowd.Closed() != 0) {
     std::printf("  WARNING: the server closed %llu client connections\n", static_cast<unsigned long long>(crowd.Closed()));
   }
+  std::printf("RESULT slowdown_pct=%.2f closed=%llu\n", slowdown * 100.0, static_cast<unsigned long long>(crowd.Closed()));
   return 0;
 }
 

@@ -129,6 +129,7 @@ int Run(int reads, bool timeline) {
     const std::size_t k = commandExchanges[commandExchanges.size() / 2];
     PrintTimeline(trace, exchanges[k], k + 1 < exchanges.size() ? exchanges[k + 1].first + 4 : trace.bytes.size());
   }
+  std::printf("RESULT ratio=%.3f\n", ratio);
   return 0;
 }
 

@@ -306,6 +306,7 @@ int Run(int seconds, unsigned seed) {
   check(cpu / wall < kMaxProcessCpu, "process CPU under " + std::to_string(kMaxProcessCpu).substr(0, 4) + " of wall");
   check(pollCpu >= 0 && pollCpu / wall < kMaxPollThreadCpu,
         "poll thread CPU under " + std::to_string(kMaxPollThreadCpu).substr(0, 4) + " of wall");
+  std::printf("RESULT checks=%s cpu_wall=%.4f poll_cpu_wall=%.4f\n", ok ? "ok" : "FAILED", cpu / wall, pollCpu / wall);
   return ok ? 0 : 1;
 }
 

@@ -96,6 +96,8 @@ int Run(int exchanges) {
   std::printf("  left out: %d takes after the discard read\n", t.excluded);
   const double median = Quantile(all, 0.5);
   std::printf("  target median under 1 ms: %s (%.3f ms)\n", median < 1.0 ? "met" : "MISSED", median);
+  // The figures once more, for bench/run.
+  std::printf("RESULT median_ms=%.3f p99_ms=%.3f failed=%d\n", median, Quantile(all, 0.99), failures);
   return done && failures == 0 ? 0 : 1;
 }
 

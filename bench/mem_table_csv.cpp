@@ -122,9 +122,13 @@ int main(int argc, char** argv) {
   std::printf("load CSV:        %8.1f ms\n", median(load) * 1000);
   if (!sqliteThere) {
     std::printf("sqlite3 command not found: comparison skipped\n");
+    std::printf("RESULT rows=%zu fill_ms=%.1f save_ms=%.1f load_ms=%.1f\n", rows, median(fill) * 1000,
+                median(save) * 1000, median(load) * 1000);
     return 0;
   }
   std::printf("sqlite3 .import: %8.1f ms\n", median(sqlite) * 1000);
   std::printf("load / sqlite3 import: %.2f (below 1.00 is faster)\n", median(load) / median(sqlite));
+  std::printf("RESULT rows=%zu fill_ms=%.1f save_ms=%.1f load_ms=%.1f sqlite_import_ms=%.1f\n", rows,
+              median(fill) * 1000, median(save) * 1000, median(load) * 1000, median(sqlite) * 1000);
   return 0;
 }

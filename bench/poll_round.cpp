@@ -97,6 +97,7 @@ int Run(double seconds) {
               worst * 100.0);
   std::printf("  the same without the free frame's wire time, which a pseudo-terminal does not spend: %s (%.1f %%)\n",
               worstPty <= 0.05 ? "met" : "MISSED", worstPty * 100.0);
+  std::printf("RESULT worst_pct=%.2f worst_pty_pct=%.2f\n", worst * 100.0, worstPty * 100.0);
   return allMeasured ? 0 : 1;
 }
 

@@ -92,6 +92,7 @@ int Run(int operators) {
     std::printf("  WARNING: %llu command exchanges seen on the line for %d reads\n",
                 static_cast<unsigned long long>(floor.commands), read + 1);
   }
+  std::printf("RESULT ratio=%.3f\n", ratio);
   return 0;
 }
 

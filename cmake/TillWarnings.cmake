@@ -8,6 +8,22 @@ if(TILL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
+if(TILL_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "TILL_FUZZ needs clang: configure with CC=clang CXX=clang++")
+  endif()
+  # Every library gets coverage for the fuzzer; only the fuzz targets link libFuzzer itself.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(TILL_TSAN)
+  if(TILL_SANITIZE)
+    message(FATAL_ERROR "TILL_TSAN and TILL_SANITIZE cannot be combined")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
 
 # till_library(<target> <output name> <source folders>...): one static library per area,
 # built from every source file of its folders, with the project root as include root.
