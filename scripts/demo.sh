@@ -30,6 +30,28 @@ tail -n +1 -f "$home/tillhubd.log" | sed -u 's/^/log: /' &
 pids+=($!)
 
 echo "demo: tillhubd serves ECRs $ecrs on TCP port $port (home $home); Ctrl+C ends the demo"
+
+# Tillprog without a window: the model list, then ECR 1's operators read into a CSV file.
+if [ -x "$bin/tillprog-cli" ]; then
+  for _ in $(seq 50); do grep -q "started on" "$home/tillhubd.log" 2>/dev/null && break; sleep 0.1; done
+  cli=("$bin/tillprog-cli" --home "$home" --model KL-200 --server "127.0.0.1:$port" --ecr 1)
+  echo "demo: tillprog-cli models (the first two of 19)"
+  "${cli[@]}" models > "$home/models.txt"
+  sed -n '1,/^ 3 /p' "$home/models.txt" | sed '$d'
+  echo "demo: tillprog-cli --model KL-200 --ecr 1 operators read -o $home/operators.csv"
+  if "${cli[@]}" operators read -o "$home/operators.csv"; then
+    head -n 6 "$home/operators.csv"
+  fi
+fi
+# With a display, the desktop tool too, set up for this server (its settings in $home/gui).
+if [ -n "${DISPLAY:-}" ] && [ -x "$bin/tillprog" ]; then
+  mkdir -p "$home/gui"
+  printf '[SETTINGS]\r\nServerIP=127.0.0.1\r\nServerPort=%s\r\nEcrLogNo=1\r\nEcrModel=KL-200\r\n' "$port" \
+    > "$home/gui/tillprog.INI"
+  echo "demo: tillprog --home $home/gui (KL-200, ECR 1 on this server)"
+  "$bin/tillprog" --home "$home/gui" &
+  pids+=($!)
+fi
 /usr/bin/python3 scripts/demo_client.py "$port" "$ecrs" &
 pids+=($!)
 wait "${pids[1]}"
