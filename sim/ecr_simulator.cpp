@@ -290,6 +290,9 @@ void EcrSimulator::Run() {
 void EcrSimulator::RunLineRequest(LineRequest request) {
   heard_.clear();
   outbox_.clear();
+  // What was to leave went with the line: later sends must not queue behind it.
+  lastHeardDue_ = {};
+  lastSendDue_ = {};
   writeBlocked_ = false;
   receiver_.Reset();
   scanner_.Reset();

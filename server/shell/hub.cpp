@@ -185,6 +185,10 @@ void THub::ComConnectTick() {
   // A poll thread that died on the closed port while it was gone (an exchange on a closed
   // link raises) is replaced; its destruction must not close the link reopened below.
   const bool replace = thread_->Finished();
+  // One still inside an exchange (waiting out a command's answer) may yet die at its next
+  // frame; were that after the reopen, nothing would replace it and polling would stop for
+  // good. So the link waits until the thread has come to rest; the timer tries again.
+  if (!replace && !thread_->Suspended()) return;
   if (replace) {
     poll_.Attach(nullptr);
     thread_->Link = nullptr;
