@@ -82,12 +82,14 @@ void TfmAccess::showEvent(QShowEvent* event) {
 }
 
 void TfmAccess::ApplySetPassword() {
-  setup_.ApplySetPassword(cbSetNo->currentIndex(), eSetPW->text().toStdString());
+  if (const auto error = setup_.ApplySetPassword(cbSetNo->currentIndex(), eSetPW->text().toStdString())) {
+    ShowMessageBox(*error, mkError);
+    eSetPW->setFocus();
+  }
 }
 
 void TfmAccess::accept() {
-  if (const auto error = TAccessSetup::CheckOk(eNewPW->text().toStdString(),
-                                               eVerify->text().toStdString())) {
+  if (const auto error = setup_.CheckOk(eNewPW->text().toStdString(), eVerify->text().toStdString())) {
     ShowMessageBox(tr(error->c_str()).toStdString(), mkError);
     eNewPW->setFocus();
     return;

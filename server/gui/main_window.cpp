@@ -70,7 +70,7 @@ TfmMain::TfmMain(THub& hub, Reactor& reactor, const HubPaths& paths, bool forceW
       settingsFile_(paths.Settings(), hub.Settings()),
       prompt_([this](const std::string& expected) {
         DialogScope scope(dialogs_);
-        TfmPassword dialog(QString::fromStdString(expected), DialogParent());
+        TfmPassword dialog(expected, hub_.CodeTableIndex(), DialogParent());
         return dialog.exec() == QDialog::Accepted;
       }),
       menu_(std::make_unique<TTrayPopupMenu>()) {
@@ -242,7 +242,8 @@ void TfmMain::StopServer() {
 }
 
 void TfmMain::RunAccess() {
-  TAccessSetup setup(hub_.Settings(), hub_.State().TableLock, [this] { return settingsFile_.Save(); });
+  TAccessSetup setup(hub_.Settings(), hub_.State().TableLock, hub_.CodeTableIndex(),
+                     [this] { return settingsFile_.Save(); });
   TfmAccess dialog(setup, DialogParent());
   if (dialog.Run()) setup.Accept(dialog.eNewPW->text().toStdString());
 }

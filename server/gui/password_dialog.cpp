@@ -11,8 +11,8 @@
 
 namespace till::gui {
 
-TfmPassword::TfmPassword(const QString& expected, QWidget* parent)
-    : QDialog(parent), expected_(expected) {
+TfmPassword::TfmPassword(std::string expected, int codeTable, QWidget* parent)
+    : QDialog(parent), expected_(std::move(expected)), codeTable_(codeTable) {
   setWindowTitle(QString::fromStdString(ApplicationTitle()));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel(tr("Enter administrator password:"), this));
@@ -39,8 +39,7 @@ void TfmPassword::showEvent(QShowEvent* event) {
 }
 
 void TfmPassword::accept() {
-  const auto error = TAdminPrompt::CheckGiven(expected_.toStdString(),
-                                              ePassword->text().toStdString());
+  const auto error = TAdminPrompt::CheckGiven(expected_, ePassword->text().toStdString(), codeTable_);
   if (error) {
     ShowMessageBox(tr(error->c_str()).toStdString(), mkError);
     ePassword->clear();

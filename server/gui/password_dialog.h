@@ -2,7 +2,7 @@
 // TfmPassword: the administrator password prompt. It stays open until the right password or
 // Cancel; a wrong one shows "Incorrect Password" and empties the edit.
 #include <QDialog>
-#include <QString>
+#include <string>
 
 class QLineEdit;
 class QPushButton;
@@ -13,7 +13,8 @@ class TfmPassword : public QDialog {
   Q_OBJECT
 
  public:
-  TfmPassword(const QString& expected, QWidget* parent = nullptr);
+  // expected: the stored password, in the PC code page of codeTable (as clients send it).
+  TfmPassword(std::string expected, int codeTable, QWidget* parent = nullptr);
 
   QLineEdit* ePassword = nullptr;
   QPushButton* btnOK = nullptr;
@@ -26,7 +27,8 @@ class TfmPassword : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
-  QString expected_;
+  std::string expected_;
+  int codeTable_;
 };
 
 }  // namespace till::gui

@@ -113,13 +113,13 @@ int TakeScreenshots(TfmMain& main, THub& hub, Reactor& reactor, const QString& f
   shots.Save(status, QStringLiteral("status-support"));
   status->hide();
 
-  TfmPassword password(QStringLiteral("secret"));
+  TfmPassword password("secret", hub.CodeTableIndex());
   shots.SaveShown(&password, QStringLiteral("password"));
   password.hide();
   {
     std::mutex scratchLock;
     ServerSettings scratch;  // the dialog applies nothing here
-    TAccessSetup setup(scratch, scratchLock, {});
+    TAccessSetup setup(scratch, scratchLock, hub.CodeTableIndex(), {});
     TfmAccess access(setup);
     shots.SaveShown(&access, QStringLiteral("access"));
     access.hide();

@@ -19,27 +19,32 @@ inline constexpr int kSetPasswordEditLength = 20;     // eSetPW
 
 class TAccessSetup {
  public:
-  // save writes the settings file (called with TableLock held); false when it failed.
-  TAccessSetup(ServerSettings& settings, std::mutex& tableLock, std::function<bool()> save);
+  // codeTable: the hub's current code table, whose PC code page the clients send passwords in;
+  // typed passwords are stored in it. save writes the settings file (called with TableLock
+  // held); false when it failed.
+  TAccessSetup(ServerSettings& settings, std::mutex& tableLock, int codeTable,
+               std::function<bool()> save);
 
   // cbSetNo's items: "1" to "14", then "254".
   static std::vector<std::string> SetNoItems();
 
   // "Apply SET password" for the list item at index (0-based): the item's password entry
-  // takes the first 9 characters of text, for the next take requests.
-  void ApplySetPassword(int itemIndex, std::string_view text);
+  // takes the first 9 characters of text, for the next take requests. nullopt when applied,
+  // else the error text (a character the code page cannot hold; nothing changed).
+  std::optional<std::string> ApplySetPassword(int itemIndex, std::string_view text);
 
   // OK pressed: nullopt lets the dialog close, else the error text to show.
-  static std::optional<std::string> CheckOk(std::string_view newPassword,
-                                            std::string_view verification);
+  std::optional<std::string> CheckOk(std::string_view newPassword, std::string_view verification) const;
 
   // After the dialog closed with OK: the administrator password becomes the first 9
-  // characters of newPassword (empty clears it) and the settings file is saved.
+  // characters of newPassword (empty clears it) and the settings file is saved. A password
+  // CheckOk refuses throws EncodingError.
   bool Accept(std::string_view newPassword);
 
  private:
   ServerSettings& settings_;
   std::mutex& tableLock_;
+  int codeTable_;
   std::function<bool()> save_;
 };
 

@@ -1,5 +1,7 @@
 #include "server/shell/admin_prompt.h"
 
+#include "server/shell/typed_password.h"
+
 namespace till {
 
 TAdminPrompt::TResult TAdminPrompt::Ask(const std::string& expected) {
@@ -15,8 +17,12 @@ TAdminPrompt::TResult TAdminPrompt::Ask(const std::string& expected) {
 }
 
 std::optional<std::string> TAdminPrompt::CheckGiven(std::string_view expected,
-                                                    std::string_view given) {
-  if (given == expected) return std::nullopt;
+                                                    std::string_view given, int codeTable) {
+  try {
+    if (TypedPasswordBytes(given, codeTable) == expected) return std::nullopt;
+  } catch (const EncodingError&) {
+    // Text the code page cannot hold is no password a client could send: it is wrong.
+  }
   return "Incorrect Password";
 }
 

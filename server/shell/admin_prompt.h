@@ -22,9 +22,11 @@ class TAdminPrompt {
   TResult Ask(const std::string& expected);
   bool Open() const { return open_; }
 
-  // The prompt's OK: nullopt when the given text is the expected password (exact, case
-  // counts), else the error text.
-  static std::optional<std::string> CheckGiven(std::string_view expected, std::string_view given);
+  // The prompt's OK: nullopt when the typed text, in the PC code page of codeTable, is the
+  // expected (stored) password exactly, case counting; else the error text. Text that code
+  // page cannot hold is no stored password either.
+  static std::optional<std::string> CheckGiven(std::string_view expected, std::string_view given,
+                                               int codeTable);
 
  private:
   ShowPrompt show_;

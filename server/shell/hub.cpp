@@ -7,6 +7,7 @@
 #include "common/version.h"
 #include "server/line/acceptance_check.h"
 #include "server/line/tty_port.h"
+#include "server/shell/admin_prompt.h"
 
 namespace till {
 
@@ -57,7 +58,8 @@ void THub::ReadIni() {
 
 bool THub::CheckAdminPassword(const std::string& password) {
   std::lock_guard guard(state_.TableLock);
-  return password == settings_.AdminPassword.Get();
+  // Typed on another instance's command line: UTF-8, stored as the clients send it.
+  return !TAdminPrompt::CheckGiven(settings_.AdminPassword.Get(), password, codeTableIndex_.load());
 }
 
 void THub::SetOptions(const HubOptions& options) {

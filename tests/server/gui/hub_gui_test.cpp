@@ -233,7 +233,7 @@ TEST_F(HubGuiTest, PromptGuardsStopOneAtATime) {
 }
 
 TEST_F(HubGuiTest, AccessDialogAppliesSetPasswordsAndStoresTheAdministrator) {
-  TAccessSetup setup(hub->Settings(), hub->State().TableLock, {});
+  TAccessSetup setup(hub->Settings(), hub->State().TableLock, hub->CodeTableIndex(), {});
   TfmAccess dialog(setup);
   ASSERT_EQ(dialog.cbSetNo->count(), 15);
   EXPECT_EQ(dialog.cbSetNo->currentText(), "1");
@@ -321,9 +321,9 @@ TEST_F(HubGuiTest, TrayTextsComeOutInBulgarian) {
   }
   EXPECT_EQ(main->MenuItem(miExit)->text(), QString::fromUtf8("И&зход"));
 
-  TfmPassword prompt("x");
+  TfmPassword prompt("x", hub->CodeTableIndex());
   EXPECT_EQ(prompt.btnCancel->text(), QString::fromUtf8("Отказ"));
-  TAccessSetup setup(hub->Settings(), hub->State().TableLock, {});
+  TAccessSetup setup(hub->Settings(), hub->State().TableLock, hub->CodeTableIndex(), {});
   TfmAccess access(setup);
   EXPECT_EQ(access.BitBtnSetPWOK->text(), QString::fromUtf8("Задай паролата на SET"));
   TfmEcrSrvStatus* status = main->StatusWindow();

@@ -56,7 +56,7 @@ TEST(AdminPrompt, GivenPasswordIsComparedExactly) {
   struct Case { const char* expected; const char* given; bool ok; };
   for (const Case& c : {Case{"Secret", "Secret", true}, Case{"Secret", "secret", false},
                         Case{"Secret", "Secret ", false}, Case{"Secret", "", false}}) {
-    const auto error = TAdminPrompt::CheckGiven(c.expected, c.given);
+    const auto error = TAdminPrompt::CheckGiven(c.expected, c.given, 1);
     EXPECT_EQ(!error.has_value(), c.ok) << c.given;
     if (error) {
       EXPECT_EQ(*error, "Incorrect Password");
