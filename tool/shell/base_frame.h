@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tool/shell/frame_action.h"
@@ -48,6 +49,10 @@ class TfrmBaseFrame {
   static int LineTableNumber(std::string_view line);
   void ShowFtpPath(bool visible) { ftpPathVisible_ = visible; }
   bool FtpPathVisible() const { return ftpPathVisible_; }
+  // The program's settings file, for a page that keeps keys of its own there; the main window
+  // gives it before Configure. Empty when none was given.
+  void SetSettingsFile(std::string path) { settingsFile_ = std::move(path); }
+  const std::string& SettingsFile() const { return settingsFile_; }
 
   ::till::MemTable MemTable;
   std::vector<TGridColumn> Columns;
@@ -83,6 +88,7 @@ class TfrmBaseFrame {
   IFrameHost& host_;
   std::vector<TFrameAction> actions_;
   bool ftpPathVisible_ = true;
+  std::string settingsFile_;
 };
 
 }  // namespace till

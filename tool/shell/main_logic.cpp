@@ -53,11 +53,13 @@ namespace {
 
 int ModelPosition(int index) { return index >= 1 && index <= kModelCount ? index : 1; }
 
-TPage MakePage(const TFrameClass& frameClass, const TEcrModel& model, IFrameHost& host) {
+TPage MakePage(const TFrameClass& frameClass, const TEcrModel& model, IFrameHost& host,
+               const std::string& iniPath) {
   TPage page;
   page.Class = &frameClass;
   page.Caption = frameClass.PageCaption();
   page.Frame = frameClass.Create(host);
+  page.Frame->SetSettingsFile(iniPath);
   page.Frame->Configure(model.LineWidth, model.ItemLines, 0);
   page.Frame->ShowFtpPath(model.FtpSdPath);
   return page;
@@ -76,7 +78,7 @@ void TfmMainLogic::BuildPages() {
       throw std::runtime_error(
           Format("Error !\r\nTfrmBaseFrameClass in ModelList[%d].Frames[%d] is NIL !", modelIndex, i));
     Settings.ItemLinesCount = model.ItemLines;
-    pages_.push_back(MakePage(*frameClass, model, host_));
+    pages_.push_back(MakePage(*frameClass, model, host_, iniPath_));
   }
 }
 
@@ -88,7 +90,7 @@ bool TfmMainLogic::BuildPage(std::string_view cliPage) {
     const TFrameClass* frameClass = name.empty() ? nullptr : FindClass(name);
     if (!frameClass || frameClass->CliPage != cliPage) continue;
     Settings.ItemLinesCount = model.ItemLines;
-    pages_.push_back(MakePage(*frameClass, model, host_));
+    pages_.push_back(MakePage(*frameClass, model, host_, iniPath_));
     return true;
   }
   return false;

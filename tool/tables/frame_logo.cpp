@@ -1,7 +1,6 @@
 #include "tool/tables/frame_logo.h"
 
 #include <filesystem>
-#include <mutex>
 #include <stdexcept>
 #include <system_error>
 
@@ -20,9 +19,6 @@ constexpr const char* kNoLogo = "Моля заредете лого!";
 constexpr const char* kTooManyBlackDots =
     "Прекалено много черни точки! Възможен е проблем при печат на логото.";
 
-std::mutex settingsLock;
-std::string settingsPath;
-
 }  // namespace
 
 TfrmFrameLogo::TfrmFrameLogo(IFrameHost& host) : TfrmBaseFrame(host) {
@@ -38,16 +34,8 @@ TfrmFrameLogo::TfrmFrameLogo(IFrameHost& host) : TfrmBaseFrame(host) {
   AddAction(FileAction("load-response", "Load from file", kCategory, [this] { LoadFromFile(); }));
 }
 
-void TfrmFrameLogo::SetSettingsPath(std::string path) {
-  std::lock_guard guard(settingsLock);
-  settingsPath = std::move(path);
-}
-
 std::string TfrmFrameLogo::SettingsPath() const {
-  {
-    std::lock_guard guard(settingsLock);
-    if (!settingsPath.empty()) return settingsPath;
-  }
+  if (!SettingsFile().empty()) return SettingsFile();
   std::error_code error;
   std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) exe = "tillprog";

@@ -22,9 +22,8 @@ class TfrmFrameLogo : public TfrmBaseFrame {
   // key is there for the user to change.
   void Configure(int lineWidth, int itemLines, int spare) override;
 
-  // The program's INI file: the main window sets it once; without that, the executable's path
-  // with the extension ".ini".
-  static void SetSettingsPath(std::string path);
+  // The program's INI file: the one the main window gave (SetSettingsFile); without that, the
+  // executable's path with the extension ".ini".
   virtual std::string SettingsPath() const;
   int MaxBlackChar() const { return maxBlackChar_; }
 

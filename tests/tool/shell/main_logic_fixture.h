@@ -30,8 +30,10 @@ class FakePage : public TfrmBaseFrame {
   }
   void Configure(int lineWidth, int itemLines, int spare) override {
     configured = {lineWidth, itemLines, spare};
+    settingsAtConfigure = SettingsFile();
   }
   std::vector<int> configured;
+  std::string settingsAtConfigure;  // the settings file the page had when configured
 };
 
 class MainLogicTest : public ::testing::Test {

@@ -21,6 +21,7 @@ TEST_F(MainLogicTest, UnknownModelNameBuildsTheFirstModelsPages) {
   for (std::size_t i = 0; i < 13; ++i) {
     EXPECT_EQ(logic.Pages()[i].Caption, "Caption " + std::string(first.Frames[i]));
     EXPECT_EQ(Page(i).configured, (std::vector<int>{32, 8500, 0}));
+    EXPECT_EQ(Page(i).settingsAtConfigure, Ini());
     EXPECT_FALSE(Page(i).FtpPathVisible());
     EXPECT_EQ(logic.Pages()[i].FileName, "");
   }

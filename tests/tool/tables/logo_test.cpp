@@ -84,8 +84,8 @@ TEST(LogoBitmap, BlackDotThreshold) {
 
 class LogoPage : public PageTest {
  protected:
-  void SetUp() override { TfrmFrameLogo::SetSettingsPath((dir / "tillprog.ini").string()); }
-  void TearDown() override { TfrmFrameLogo::SetSettingsPath({}); }
+  // The settings file the main window would give the page.
+  std::string Settings() const { return (dir / "tillprog.ini").string(); }
 };
 
 const char* const kWarning = "Прекалено много черни точки! Възможен е проблем при печат на логото.";
@@ -93,6 +93,7 @@ const char* const kWarning = "Прекалено много черни точк�
 TEST_F(LogoPage, MaxBlackCharIsWrittenBackToTheSettings) {
   WriteFile(dir / "tillprog.ini", "[SETTINGS]\r\nEcrLogNo=3\r\n");
   TfrmFrameLogo page(host);
+  page.SetSettingsFile(Settings());
   page.Configure(24, 7500, 0);
   EXPECT_EQ(page.MaxBlackChar(), 250);
   IniFile ini(dir / "tillprog.ini");
@@ -103,6 +104,7 @@ TEST_F(LogoPage, MaxBlackCharIsWrittenBackToTheSettings) {
   ini.WriteInteger("Logo", "MaxBlackChar", 60);
   ini.Save();
   TfrmFrameLogo strict(host);
+  strict.SetSettingsFile(Settings());
   strict.Configure(24, 7500, 0);
   EXPECT_EQ(strict.MaxBlackChar(), 60);
   host.picture = Picture(64, 1, [](int, int) { return true; });
@@ -118,6 +120,7 @@ TEST_F(LogoPage, MaxBlackCharIsWrittenBackToTheSettings) {
 
 TEST_F(LogoPage, WriteFileNeedsAPicture) {
   TfrmFrameLogo page(host);
+  page.SetSettingsFile(Settings());
   page.Configure(24, 7500, 0);
   EXPECT_EQ(ErrorOf([&] { Run(page, "make-write-file"); }), "Моля заредете лого!");
   EXPECT_EQ(ErrorOf([&] { Run(page, "write"); }), "Моля заредете лого!");

@@ -186,8 +186,8 @@ TEST_F(TablesOnSim, DateAndTimeRoundTrip) {
 TEST_F(TablesOnSim, LogoWrittenIntoTable14) {
   UseModel("KL-200");
   TempDir dir;
-  TfrmFrameLogo::SetSettingsPath((dir / "tillprog.ini").string());
   TfrmFrameLogo page(host);
+  page.SetSettingsFile((dir / "tillprog.ini").string());
   page.Configure(24, 7500, 0);
   TPixelImage picture{8, 3, std::vector<uint32_t>(24, 0xFFFFFFFFu)};
   picture.Pixels[0] = 0xFF000000u;          // line 0: the leftmost dot
@@ -197,7 +197,6 @@ TEST_F(TablesOnSim, LogoWrittenIntoTable14) {
   Run(page, "load-picture");
   host.answers = {true};
   Run(page, "write");
-  TfrmFrameLogo::SetSettingsPath({});
   EXPECT_EQ(Errors(), std::vector<std::string>{});
   EXPECT_EQ(EcrRow(14, 1), "14;1;8" + std::string(95, '0') + ";");
   EXPECT_EQ(EcrRow(14, 2), "14;2;" + std::string(96, '0') + ";");
