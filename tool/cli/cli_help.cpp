@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
+#include "tool/cli/action_aliases.h"
 #include "tool/cli/model_listing.h"
 #include "tool/shell/base_frame.h"
 
@@ -48,6 +49,13 @@ void PrintPageHelp(std::ostream& out, const std::string& page, const TfrmBaseFra
   for (const TFrameAction& a : frame.Actions()) {
     out << "  " << std::left << std::setw(26) << a.Id << std::right << a.Caption;
     if (a.UsesSelection) out << "  (rows from --rows)";
+    out << '\n';
+  }
+  for (const auto& [alias, id] : PageAliases(frame)) {
+    std::string rowsId = ResolveActionName(frame, alias, true);
+    if (rowsId == alias) rowsId += "-selected";
+    out << "  " << std::left << std::setw(26) << alias << std::right << "Same as " << id;
+    if (rowsId != id) out << " (with --rows: " << rowsId << ")";
     out << '\n';
   }
   out << "  " << std::left << std::setw(26) << "clear" << std::right << "Empty the table\n";

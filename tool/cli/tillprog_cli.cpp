@@ -8,6 +8,7 @@
 #include "common/code_tables.h"
 #include "common/ini_file.h"
 #include "common/log_file.h"
+#include "tool/cli/action_aliases.h"
 #include "tool/cli/cli_help.h"
 #include "tool/cli/cli_options.h"
 #include "tool/cli/model_listing.h"
@@ -72,21 +73,23 @@ void SelectRows(MemTable& table, const std::string& rowList) {
   }
 }
 
-// The page's action the command names: with --rows the "-selected" form of a plain action.
+// The page's action the command names (or its alias): with --rows the "-selected" form of a
+// plain action.
 TFrameAction& ChooseAction(TfrmBaseFrame& frame, const CliOptions& o) {
-  std::string id = o.Action;
+  std::string id = ResolveActionName(frame, o.Action, !o.Rows.empty());
   if (!o.Rows.empty()) {
     const TFrameAction* plain = frame.FindAction(id);
     if (!plain || !plain->UsesSelection) {
       if (frame.FindAction(id + "-selected")) id += "-selected";
       else if (plain)
-        throw ECliUsage(o.Action + " of page " + o.Page + " works on the whole table; --rows does not apply");
+        throw ECliUsage(id + " of page " + o.Page + " works on the whole table; --rows does not apply");
     }
   }
   TFrameAction* action = frame.FindAction(id);
   if (!action) {
     std::string known;
     for (const TFrameAction& a : frame.Actions()) known += " " + a.Id;
+    for (const auto& alias : PageAliases(frame)) known += " " + alias.first;
     throw ECliUsage("Page " + o.Page + " has no action \"" + o.Action + "\". Actions:" + known + " clear show");
   }
   if (action->UsesSelection && o.Rows.empty())

@@ -2,6 +2,7 @@
 // simulated ECR through a real tillhubd.
 #include <gtest/gtest.h>
 
+#include "common/ini_file.h"
 #include "integration/hub_fixture.h"
 #include "sim/ecr_tables.h"
 #include "tool/cli/cli_process.h"
@@ -57,6 +58,14 @@ TEST_F(CliProcess, RefusalsEndWithTheirTextAndStatus) {
   const CliRun help = Cli({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--rows LIST"), std::string::npos);
+}
+
+TEST_F(CliProcess, LogoPageKeepsItsKeyInTheHomeSettings) {
+  const CliRun run = Cli({"--model", "KL-200", "logo", "--help"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  IniFile ini(home / "tillprog.INI");
+  ini.Load();
+  EXPECT_EQ(ini.ReadString("Logo", "MaxBlackChar"), "250");
 }
 
 class CliOnHub : public HubOnSimLine {
