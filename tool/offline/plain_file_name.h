@@ -1,6 +1,6 @@
 #pragma once
 // Names that come from outside (CMD and RSP file lines, FTP listings) must name a file inside
-// the folder at hand, never a path out of it.
+// the folder at hand, never a path out of it, and hold no control character.
 #include <string>
 #include <string_view>
 

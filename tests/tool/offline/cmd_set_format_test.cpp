@@ -50,7 +50,8 @@ TEST(PlainFileName, OnlyNamesInsideTheFolderPass) {
   for (const char* good : {"RSP_000001.RSP", "DEP_R_000045.RDP", "a b.txt", "x"}) {
     EXPECT_TRUE(IsPlainFileName(good)) << good;
   }
-  for (const char* bad : {"", ".", "..", "../x", "a/b", "/etc/passwd", "a\\b", "..\\x", "x..", "sub/..", "a..b"}) {
+  for (const char* bad : {"", ".", "..", "../x", "a/b", "/etc/passwd", "a\\b", "..\\x", "x..", "sub/..", "a..b",
+                          "a\rDELE b.txt", "a\nb", "tab\tname", "del\x7f"}) {
     EXPECT_FALSE(IsPlainFileName(bad)) << bad;
     EXPECT_THROW(CheckPlainFileName(bad), EOfflineError) << bad;
   }
