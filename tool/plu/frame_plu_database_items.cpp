@@ -5,10 +5,13 @@
 #include "common/message_box.h"
 #include "tool/link/ecr_common_commands.h"
 #include "tool/plu/plu_database_threads.h"
+#include "tool/plu/plu_file_rows.h"
 #include "tool/plu/plu_format.h"
 
 namespace till {
 namespace {
+
+const TPluItemFields kItemFields{"Plu", "Vat", "Prc", "\";\" is not a valid symbol in barcode!"};
 
 TGridColumn Col(const char* field, const char* title) {
   TGridColumn c;
@@ -69,40 +72,12 @@ TfrmFramePluDatabaseItems::TfrmFramePluDatabaseItems(IFrameHost& host) : TfrmBas
   AddAction({"load-response", "Load from file", "", "FileCommands", ftp, [this] { LoadFromFile(); }});
 }
 
-void TfrmFramePluDatabaseItems::SetRowDefaults() {
-  MemTable.SetInteger("Vat", 1);
-  MemTable.SetInteger("Prc", 0);
-  MemTable.SetInteger("PrcType", 0);
-  MemTable.SetInteger("Stn", 1);
-  MemTable.SetInteger("Grp", 1);
-}
-
-void TfrmFramePluDatabaseItems::Check(const char* what, const char* field, TPluRange range) {
-  const int64_t v = Int(field);
-  if (v < range.Min || v > range.Max)
-    throw std::runtime_error(PluFormat("Valid %s is: %lld - %lld", what, (long long)range.Min, (long long)range.Max));
-}
+void TfrmFramePluDatabaseItems::SetRowDefaults() { SetPluItemDefaults(MemTable, kItemFields); }
 
 void TfrmFramePluDatabaseItems::PostChecks() {
-  Check("PLU", "Plu", PluRange());
+  CheckPluRange(MemTable, "PLU", "Plu", PluRange());
   CheckName();
-  if (MemTable.AsString("Name").find(';') != std::string::npos)
-    throw std::runtime_error("\";\" is not a valid symbol in item name!");
-  if (MemTable.AsString("Bar").find(';') != std::string::npos)
-    throw std::runtime_error("\";\" is not a valid symbol in barcode!");
-  const TPluRange price = PriceRange();
-  const int64_t p = Int("Prc");
-  if (p < price.Min || p > price.Max)
-    throw std::runtime_error(PluFormat("Valid Price is: %0.2f - %0.2f", double(price.Min) / kCurrencyScale,
-                                       double(price.Max) / kCurrencyScale));
-  Check("VAT", "Vat", VatRange());
-  Check("Stn", "Stn", StnRange());
-  Check("Grp", "Grp", GrpRange());
-  const TPluRange type = PriceTypeRange();
-  const int64_t t = Int("PrcType");
-  if (t < type.Min || t > type.Max)
-    throw std::runtime_error(
-        PluFormat("Valid price type is in range %lld - %lld", (long long)type.Min, (long long)type.Max));
+  CheckPluItemValues(MemTable, kItemFields, {VatRange(), StnRange(), GrpRange(), PriceRange(), PriceTypeRange()});
 }
 
 TPluItem TfrmFramePluDatabaseItems::RowItem() const {
@@ -257,22 +232,11 @@ void TfrmFramePluDatabaseItems::LoadResponseFile(const std::string&) {
 void TfrmFramePluDatabaseItems::LoadResponseLine(const std::string&) {}
 
 void TfrmFramePluDatabaseItems::WriteAllToFile(const std::string& fileName) {
-  std::vector<std::string> lines;
-  const Bookmark at = MemTable.GetBookmark();
-  for (MemTable.First(); !MemTable.Eof(); MemTable.Next()) lines.push_back(FormatWriteLine());
-  if (at != kNoBookmark) MemTable.GotoBookmark(at);
-  WriteFileLines(fileName, lines);
+  WriteFileLines(fileName, AllRowLines(MemTable, [this] { return FormatWriteLine(); }, [] { return true; }));
 }
 
 void TfrmFramePluDatabaseItems::WriteSelectedToFile(const std::string& fileName) {
-  std::vector<std::string> lines;
-  const Bookmark at = MemTable.GetBookmark();
-  for (Bookmark b : MemTable.SelectedRows()) {
-    MemTable.GotoBookmark(b);
-    lines.push_back(FormatWriteLine());
-  }
-  if (at != kNoBookmark) MemTable.GotoBookmark(at);
-  WriteFileLines(fileName, lines);
+  WriteFileLines(fileName, SelectedRowLines(MemTable, [this] { return FormatWriteLine(); }));
 }
 
 void TfrmFramePluDatabaseItems::FTPWriteAllItems() {

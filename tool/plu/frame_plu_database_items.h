@@ -62,7 +62,6 @@ class TfrmFramePluDatabaseItems : public TfrmBaseFrame {
 
  private:
   void PostChecks();
-  void Check(const char* what, const char* field, TPluRange range);
   bool Ask(const char* question);
 };
 

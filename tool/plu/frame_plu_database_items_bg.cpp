@@ -1,5 +1,6 @@
 #include "tool/plu/frame_plu_database_items_bg.h"
 
+#include "tool/plu/plu_file_rows.h"
 #include "tool/plu/plu_item_text.h"
 
 namespace till {
@@ -31,11 +32,7 @@ std::string TfrmFramePluDatabaseItemsBG::FormatWriteLine() {
 }
 
 void TfrmFramePluDatabaseItemsBG::ReadSelectedToFile(const std::string& fileName) {
-  std::vector<std::string> lines;
-  const int plu = MemTable.FieldIndex("Plu");
-  for (Bookmark b : MemTable.SelectedRows())
-    lines.push_back("R0;" + std::to_string(MemTable.ValueAt(b, plu).AsNumber()) + ";");
-  WriteFileLines(fileName, lines);
+  WriteFileLines(fileName, SelectedReadLines(MemTable, "Plu"));
 }
 
 void TfrmFramePluDatabaseItemsBG::LoadResponseFile(const std::string& fileName) {

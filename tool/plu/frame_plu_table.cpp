@@ -5,6 +5,8 @@
 
 #include "common/fields.h"
 #include "common/message_box.h"
+#include "tool/plu/cursor_keeper.h"
+#include "tool/plu/plu_file_rows.h"
 #include "tool/plu/plu_format.h"
 #include "tool/plu/plu_table_threads.h"
 
@@ -27,22 +29,9 @@ std::vector<MemFieldDef> LineFields(const TfrmFramePluTable::TLayout& layout) {
   return fields;
 }
 
+const TPluItemFields kLineFields{"PLU", "VAT", "Price", "\";\" is not a valid symbol in item barcode!"};
+
 bool IsBlank(const std::string& s) { return s.find_first_not_of(" \t") == std::string::npos; }
-
-// The cursor comes back to where it was, whatever happens in between.
-class CursorKeeper {
- public:
-  explicit CursorKeeper(MemTable& table) : table_(table), at_(table.GetBookmark()) {}
-  ~CursorKeeper() {
-    if (table_.State() == TableState::Browse && at_ != kNoBookmark && table_.BookmarkValid(at_)) table_.GotoBookmark(at_);
-  }
-  CursorKeeper(const CursorKeeper&) = delete;
-  CursorKeeper& operator=(const CursorKeeper&) = delete;
-
- private:
-  MemTable& table_;
-  Bookmark at_;
-};
 
 }  // namespace
 
@@ -120,40 +109,12 @@ void TfrmFramePluTable::FillLines() {
   MemTable.ClearSelection();
 }
 
-void TfrmFramePluTable::SetRowDefaults() {
-  MemTable.SetInteger("VAT", 1);
-  MemTable.SetInteger("Price", 0);
-  MemTable.SetInteger("PrcType", 0);
-  MemTable.SetInteger("Stn", 1);
-  MemTable.SetInteger("Grp", 1);
-}
-
-void TfrmFramePluTable::Check(const char* what, const char* field, TPluRange range) {
-  const int64_t v = Int(field);
-  if (v < range.Min || v > range.Max)
-    throw std::runtime_error(PluFormat("Valid %s is: %lld - %lld", what, (long long)range.Min, (long long)range.Max));
-}
+void TfrmFramePluTable::SetRowDefaults() { SetPluItemDefaults(MemTable, kLineFields); }
 
 void TfrmFramePluTable::PostChecks() {
-  Check("PLU", "PLU", PluRange());
+  CheckPluRange(MemTable, "PLU", "PLU", PluRange());
   CheckName();
-  if (MemTable.AsString("Name").find(';') != std::string::npos)
-    throw std::runtime_error("\";\" is not a valid symbol in item name!");
-  if (MemTable.AsString("Bar").find(';') != std::string::npos)
-    throw std::runtime_error("\";\" is not a valid symbol in item barcode!");
-  const TPluRange price = PriceRange();
-  const int64_t p = Int("Price");
-  if (p < price.Min || p > price.Max)
-    throw std::runtime_error(PluFormat("Valid Price is: %0.2f - %0.2f", double(price.Min) / kCurrencyScale,
-                                       double(price.Max) / kCurrencyScale));
-  Check("VAT", "VAT", VatRange());
-  Check("Stn", "Stn", StnRange());
-  Check("Grp", "Grp", GrpRange());
-  const TPluRange type = PriceTypeRange();
-  const int64_t t = Int("PrcType");
-  if (t < type.Min || t > type.Max)
-    throw std::runtime_error(
-        PluFormat("Valid price type is in range %lld - %lld", (long long)type.Min, (long long)type.Max));
+  CheckPluItemValues(MemTable, kLineFields, {VatRange(), StnRange(), GrpRange(), PriceRange(), PriceTypeRange()});
   CheckKey();
 }
 
@@ -405,32 +366,16 @@ TPluFileLine TfrmFramePluTable::FileFields() const {
 std::string TfrmFramePluTable::FormatWriteLine() { return PluLineFileWriteLine(FileFields(), department_); }
 
 void TfrmFramePluTable::WriteAllToFile(const std::string& fileName) {
-  std::vector<std::string> lines;
-  {
-    CursorKeeper keeper(MemTable);
-    for (MemTable.First(); !MemTable.Eof(); MemTable.Next())
-      if (!MemTable.IsNull("PLU")) lines.push_back(FormatWriteLine());
-  }
-  WriteFileLines(fileName, lines);
+  WriteFileLines(fileName, AllRowLines(MemTable, [this] { return FormatWriteLine(); },
+                                       [this] { return !MemTable.IsNull("PLU"); }));
 }
 
 void TfrmFramePluTable::WriteSelectedToFile(const std::string& fileName) {
-  std::vector<std::string> lines;
-  {
-    CursorKeeper keeper(MemTable);
-    for (Bookmark b : MemTable.SelectedRows()) {
-      MemTable.GotoBookmark(b);
-      lines.push_back(FormatWriteLine());
-    }
-  }
-  WriteFileLines(fileName, lines);
+  WriteFileLines(fileName, SelectedRowLines(MemTable, [this] { return FormatWriteLine(); }));
 }
 
 void TfrmFramePluTable::ReadSelectedToFile(const std::string& fileName) {
-  std::vector<std::string> lines;
-  for (Bookmark b : MemTable.SelectedRows())
-    lines.push_back("R0;" + std::to_string(MemTable.ValueAt(b, MemTable.FieldIndex("Line")).AsNumber()) + ";");
-  WriteFileLines(fileName, lines);
+  WriteFileLines(fileName, SelectedReadLines(MemTable, "Line"));
 }
 
 void TfrmFramePluTable::LoadResponseFile(const std::string& fileName) {
@@ -441,13 +386,14 @@ void TfrmFramePluTable::LoadResponseFile(const std::string& fileName) {
     std::string s = text;
     CutField(s, 1);
     const int64_t line = PluNumberDef(GetField(s, 1), 0);
-    if (MemTable.Locate("Line", FieldValue::Number(line))) {
-      MemTable.Edit();
-    } else {
-      MemTable.Append();
-      MemTable.SetInteger("Line", line);
-    }
+    // A refused line number leaves no half-made row behind either.
     try {
+      if (MemTable.Locate("Line", FieldValue::Number(line))) {
+        MemTable.Edit();
+      } else {
+        MemTable.Append();
+        MemTable.SetInteger("Line", line);
+      }
       const int64_t plu = PluNumberDef(GetField(s, 2), 0);
       if (plu == 0 && !KeyedByPlu())
         MemTable.SetNull("PLU");

@@ -8,14 +8,10 @@
 // The memory table first: its field types must be declared before the Currency amount type.
 #include "tool/shell/base_frame.h"
 #include "tool/plu/ecr_plu_table_commands.h"
+#include "tool/plu/plu_item_rules.h"
 #include "tool/plu/plu_line_text.h"
 
 namespace till {
-
-struct TPluRange {
-  int64_t Min = 0;
-  int64_t Max = 0;
-};
 
 inline constexpr int kMaxItemLines = 15000;
 
@@ -97,7 +93,6 @@ class TfrmFramePluTable : public TfrmBaseFrame {
 
   void PostPending();
   int64_t Int(const char* field) const { return MemTable.AsInteger(field); }
-  void Check(const char* what, const char* field, TPluRange range);
   void AddPageActions(bool reduced);
   // A progress caption with the ECR logical number.
   std::string Caption(const char* text) const;

@@ -4,22 +4,11 @@
 
 #include "tool/plu/frame_plu_database_items.h"
 #include "tool/plu/plu_format.h"
+#include "tool/plu/plu_row_walks.h"
+#include "tool/shell/pending_row_canceller.h"
 
 namespace till::plu_database {
 namespace {
-
-class PendingRowDropper {
- public:
-  explicit PendingRowDropper(MemTable& table) : table_(table) {}
-  ~PendingRowDropper() {
-    if (table_.State() != TableState::Browse) table_.Cancel();
-  }
-  PendingRowDropper(const PendingRowDropper&) = delete;
-  PendingRowDropper& operator=(const PendingRowDropper&) = delete;
-
- private:
-  MemTable& table_;
-};
 
 // The ECR's answer for a row: the row is updated only when the answer is for its own PLU.
 void UpdateRow(TfrmFramePluDatabaseItems& page, MemTable& table, const TPluItem& answer) {
@@ -33,7 +22,7 @@ void UpdateRow(TfrmFramePluDatabaseItems& page, MemTable& table, const TPluItem&
 void TEcrReadItemsThread::DoWork() {
   if (!OpenEcrSession()) return;
   SessionCloser closer(*Commands);
-  PendingRowDropper dropper(*Table);
+  PendingRowCanceller canceller(*Table);
   int64_t p = 1;
   int count = 0;
   while (true) {
@@ -58,7 +47,7 @@ void TEcrReadItemsThread::DoWork() {
 void TEcrReadCurrentItemThread::DoWork() {
   if (!OpenEcrSession()) return;
   SessionCloser closer(*Commands);
-  PendingRowDropper dropper(*Table);
+  PendingRowCanceller canceller(*Table);
   const int64_t plu = Table->AsInteger("Plu");
   SetStatus("Read item " + Table->AsString("Plu"));
   const TPluItem answer = Commands->ReadItem(plu);
@@ -68,31 +57,24 @@ void TEcrReadCurrentItemThread::DoWork() {
 void TEcrReadSelectedItemsThread::DoWork() {
   if (!OpenEcrSession()) return;
   SessionCloser closer(*Commands);
-  PendingRowDropper dropper(*Table);
-  const auto selected = Table->SelectedRows();
-  const int count = int(selected.size());
-  for (int i = 0; i < count; ++i) {
-    Table->GotoBookmark(selected[std::size_t(i)]);
-    SetStatus(PluFormat("Read item %d of %d", i + 1, count));
+  PendingRowCanceller canceller(*Table);
+  ForEachSelectedRow(*Table, *this, [this](int n, int count) {
+    SetStatus(PluFormat("Read item %d of %d", n, count));
     const int64_t plu = Table->AsInteger("Plu");
     const TPluItem answer = Commands->ReadItem(plu);
-    if (answer.Plu <= 0) return;
+    if (answer.Plu <= 0) return false;
     if (answer.Plu == plu) UpdateRow(*Page, *Table, answer);
-    if (Terminated()) break;
-  }
+    return true;
+  });
 }
 
 void TEcrWriteItemsThread::DoWork() {
   if (!OpenEcrSession()) return;
   SessionCloser closer(*Commands);
-  const int count = int(Table->RecordCount());
-  Table->First();
-  for (int i = 1; i <= count && !Table->Eof(); ++i) {
-    SetStatus(PluFormat("Write item %d of %d", i, count));
+  ForEachRow(*Table, *this, [this](int n, int count) {
+    SetStatus(PluFormat("Write item %d of %d", n, count));
     Commands->WriteItem(Page->RowItem());
-    if (Terminated()) break;
-    Table->Next();
-  }
+  });
 }
 
 void TEcrWriteCurrentItemThread::DoWork() {
@@ -105,14 +87,10 @@ void TEcrWriteCurrentItemThread::DoWork() {
 void TEcrWriteSelectedItemThread::DoWork() {
   if (!OpenEcrSession()) return;
   SessionCloser closer(*Commands);
-  const auto selected = Table->SelectedRows();
-  const int count = int(selected.size());
-  for (int i = 0; i < count; ++i) {
-    Table->GotoBookmark(selected[std::size_t(i)]);
-    SetStatus(PluFormat("Write item %d of %d", i + 1, count));
+  ForEachSelectedRow(*Table, *this, [this](int n, int count) {
+    SetStatus(PluFormat("Write item %d of %d", n, count));
     Commands->WriteItem(Page->RowItem());
-    if (Terminated()) break;
-  }
+  });
 }
 
 void TEcrDeleteALLItemsThread::DoWork() {
@@ -131,15 +109,11 @@ void TEcrDeleteALLItemsThread::DoWork() {
 void TEcrDeleteSelectedItemThread::DoWork() {
   if (!OpenEcrSession()) return;
   SessionCloser closer(*Commands);
-  const auto selected = Table->SelectedRows();
-  const int count = int(selected.size());
-  for (int i = 0; i < count; ++i) {
-    Table->GotoBookmark(selected[std::size_t(i)]);
-    SetStatus(PluFormat("Delete item %d of %d", i + 1, count));
+  ForEachSelectedRow(*Table, *this, [this](int n, int count) {
+    SetStatus(PluFormat("Delete item %d of %d", n, count));
     Commands->DeleteItem(Table->AsInteger("Plu"));
     Table->Delete();
-    if (Terminated()) break;
-  }
+  });
 }
 
 void TEcrDeleteCurrentItemThread::DoWork() {

@@ -7,6 +7,7 @@
 #include "tool/shell/mem_table.h"
 #include "tool/link/ecr_srv_rpr_commands.h"
 #include "tool/shell/ecr_in_line_thread.h"
+#include "tool/shell/pending_row_canceller.h"
 
 namespace till {
 
@@ -33,19 +34,5 @@ void ForEachEcrRow(const TSmProgressThread& worker, RowStep row, int last = 0) {
     if (worker.Terminated()) return;
   }
 }
-
-// A reading worker leaves no half-made row behind, whichever way it ends.
-class PendingRowCanceller {
- public:
-  explicit PendingRowCanceller(MemTable& table) : table_(table) {}
-  ~PendingRowCanceller() {
-    if (table_.State() != TableState::Browse) table_.Cancel();
-  }
-  PendingRowCanceller(const PendingRowCanceller&) = delete;
-  PendingRowCanceller& operator=(const PendingRowCanceller&) = delete;
-
- private:
-  MemTable& table_;
-};
 
 }  // namespace till

@@ -284,6 +284,15 @@ TEST(PluLinePage, ResponseFileUpdatesLinesAppendsNewOnesAndRefusesOtherTables) {
   host.openNames = {(dir / "b.RI").string()};
   EXPECT_EQ(Failure([&] { page->FindAction("load-response")->Execute(); }), "This file is not for this table!");
 
+  // A line number the table cannot hold refuses the file and leaves no row in the making.
+  WriteFile(dir / "big.RI", "R0;1;11;TEA;1.00;0;1;1;1;0;0;;;\r\nR0;380000000000;12;X;1;\r\n");
+  host.openNames = {(dir / "big.RI").string()};
+  EXPECT_NE(Failure([&] { page->FindAction("load-response")->Execute(); }), "");
+  EXPECT_EQ(t.State(), TableState::Browse);
+  EXPECT_EQ(t.RecordCount(), 4u);
+  ASSERT_TRUE(t.Locate("Line", FieldValue::Number(1)));
+  EXPECT_EQ(t.AsString("Name"), "TEA");
+
   // The pTAB pages read the eighth field as the department.
   auto kl20h = MakePage(host, "TfrmFramePluTableBG_KL20H", 3);
   WriteFile(dir / "c.RI", "0;2;2;SALT;0.80;0;1;9;2;0;0;;;\r\n");
