@@ -1,9 +1,5 @@
 // tillhub: the ECR server with its tray menu, status window and dialogs. The server core runs
 // in the reactor thread as in tillhubd; the Qt main thread asks it to start, stop and close.
-#include <signal.h>
-#include <sys/signalfd.h>
-#include <unistd.h>
-
 #include <QApplication>
 #include <QTimer>
 
@@ -96,16 +92,8 @@ int main(int argc, char** argv) {
   if (args.tool != Tool::None) return RunTool(args, paths);
 
   // SIGTERM and SIGINT close the program as a remote close does; blocked before any thread.
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGTERM);
-  sigaddset(&stopSignals, SIGINT);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-  const int sigFd = signalfd(-1, &stopSignals, SFD_CLOEXEC | SFD_NONBLOCK);
-  if (sigFd < 0) {
-    std::cerr << "tillhub: signalfd: " << std::strerror(errno) << "\n";
-    return 1;
-  }
+  const int sigFd = OpenStopSignals();
+  if (sigFd < 0) return 1;
 
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
@@ -115,16 +103,8 @@ int main(int argc, char** argv) {
 
   till::OpenLogAt(paths.Home, paths.ExeName);
   till::InstanceLock lock;
-  try {
-    // Another copy on this home keeps running; this one ends.
-    if (!lock.Acquire(paths.Lock())) {
-      std::cerr << "tillhub: another copy is already running on " << paths.Home.string() << "\n";
-      return 1;
-    }
-  } catch (const std::exception& e) {
-    std::cerr << "tillhub: " << e.what() << "\n";
-    return 1;
-  }
+  // Another copy on this home keeps running; this one ends.
+  if (!AcquireHomeLock(lock, paths)) return 1;
 
   int status = 0;
   try {
@@ -134,22 +114,8 @@ int main(int argc, char** argv) {
     messenger.Listen(paths.Socket());
     till::gui::TfmMain main(hub, reactor, paths);
 
-    reactor.Add(sigFd, true, false, [&](short) {
-      signalfd_siginfo info{};
-      while (read(sigFd, &info, sizeof info) == sizeof info) {
-      }
-      main.PostRemoteClose();
-    });
-    reactor.Add(messenger.Fd(), true, false, [&](short) {
-      messenger.ServeOne([&](int msgId, const std::string& text) -> std::string {
-        if (msgId == till::kMsgStatus) return hub.Monitor().RenderText();
-        if (msgId != till::kMsgRemoteClose || !hub.CheckAdminPassword(text)) {
-          return std::string(1, '\0');
-        }
-        main.PostRemoteClose();
-        return std::string(1, '\1');
-      });
-    });
+    ServeStopSignals(reactor, sigFd, [&main] { main.PostRemoteClose(); });
+    ServeSecondCopy(reactor, messenger, hub, [&main] { main.PostRemoteClose(); });
     LoopThread loop(reactor);
 
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &main,

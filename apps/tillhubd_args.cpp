@@ -1,7 +1,12 @@
-// The command line of the servers (tillhubd, and tillhub with the same options), and the two
-// requests a second copy makes to the running one.
+// The command line of the servers (tillhubd, and tillhub with the same options), the two
+// requests a second copy makes to the running one, and what both servers do at start.
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <string>
 
@@ -116,4 +121,48 @@ int Status(const till::HubPaths& paths) {
   std::cout << *report;
   if (!report->empty() && report->back() != '\n') std::cout << "\n";
   return 0;
+}
+
+bool AcquireHomeLock(till::InstanceLock& lock, const till::HubPaths& paths) {
+  try {
+    if (lock.Acquire(paths.Lock())) return true;
+    std::cerr << ProgramName() << ": another copy is already running on " << paths.Home.string() << "\n";
+  } catch (const std::exception& e) {
+    std::cerr << ProgramName() << ": " << e.what() << "\n";
+  }
+  return false;
+}
+
+int OpenStopSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  const int sigFd = signalfd(-1, &signals, SFD_CLOEXEC | SFD_NONBLOCK);
+  if (sigFd < 0) std::cerr << ProgramName() << ": signalfd: " << std::strerror(errno) << "\n";
+  return sigFd;
+}
+
+void ServeStopSignals(till::Reactor& reactor, int sigFd, std::function<void()> close) {
+  reactor.Add(sigFd, true, false, [sigFd, close = std::move(close)](short) {
+    signalfd_siginfo info{};
+    while (read(sigFd, &info, sizeof info) == sizeof info) {
+    }
+    close();
+  });
+}
+
+void ServeSecondCopy(till::Reactor& reactor, till::TSelfMessenger& messenger, till::THub& hub,
+                     std::function<void()> close) {
+  reactor.Add(messenger.Fd(), true, false, [&messenger, &hub, close = std::move(close)](short) {
+    messenger.ServeOne([&](int msgId, const std::string& text) -> std::string {
+      if (msgId == till::kMsgStatus) return hub.Monitor().RenderText();
+      if (msgId != till::kMsgRemoteClose || !hub.CheckAdminPassword(text)) {
+        return std::string(1, '\0');
+      }
+      close();
+      return std::string(1, '\1');
+    });
+  });
 }

@@ -4,13 +4,17 @@
 #include <cstdlib>
 #include <iostream>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "server/line/search_options.h"
+#include "server/requests/reactor.h"
 #include "server/shell/hub.h"
 #include "server/shell/hub_paths.h"
+#include "server/shell/instance_lock.h"
+#include "server/shell/instance_messenger.h"
 
 enum class Tool { None, Search, TestLine };
 
@@ -51,3 +55,15 @@ int Status(const till::HubPaths& paths);
 
 // Runs the search or the line test on the line of this home's settings; the exit status.
 int RunTool(const Args& args, const till::HubPaths& paths);
+
+// What both servers do at start, with the program's name in their messages.
+// Takes this home's lock; false, the reason on stderr, when another copy holds it or it fails.
+bool AcquireHomeLock(till::InstanceLock& lock, const till::HubPaths& paths);
+// Blocks SIGTERM and SIGINT (before any thread starts, so that all inherit it) and gives the
+// descriptor they arrive on; -1, the reason on stderr, when there is none.
+int OpenStopSignals();
+// close runs in the reactor thread when a stop signal arrives.
+void ServeStopSignals(till::Reactor& reactor, int sigFd, std::function<void()> close);
+// Answers a second copy: the status text, or close after a remote close with the right password.
+void ServeSecondCopy(till::Reactor& reactor, till::TSelfMessenger& messenger, till::THub& hub,
+                     std::function<void()> close);

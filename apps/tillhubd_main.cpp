@@ -1,8 +1,4 @@
 // tillhubd: the ECR server without a user interface, in the foreground until SIGTERM or SIGINT.
-#include <signal.h>
-#include <sys/signalfd.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -91,27 +87,10 @@ int main(int argc, char** argv) {
 
   till::OpenLogAt(paths.Home, paths.ExeName);
   till::InstanceLock lock;
-  try {
-    if (!lock.Acquire(paths.Lock())) {
-      std::cerr << "tillhubd: another copy is already running on " << paths.Home.string() << "\n";
-      return 1;
-    }
-  } catch (const std::exception& e) {
-    std::cerr << "tillhubd: " << e.what() << "\n";
-    return 1;
-  }
-
+  if (!AcquireHomeLock(lock, paths)) return 1;
   // SIGTERM and SIGINT arrive as readable events of the main loop.
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGTERM);
-  sigaddset(&signals, SIGINT);
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);  // before any thread starts: all inherit it
-  const int sigFd = signalfd(-1, &signals, SFD_CLOEXEC | SFD_NONBLOCK);
-  if (sigFd < 0) {
-    std::cerr << "tillhubd: signalfd: " << std::strerror(errno) << "\n";
-    return 1;
-  }
+  const int sigFd = OpenStopSignals();
+  if (sigFd < 0) return 1;
 
   try {
     till::Reactor reactor;
@@ -123,22 +102,8 @@ int main(int argc, char** argv) {
       hub.Close();
       reactor.Stop();
     };
-    reactor.Add(sigFd, true, false, [&](short) {
-      signalfd_siginfo info{};
-      while (read(sigFd, &info, sizeof info) == sizeof info) {
-      }
-      close();
-    });
-    reactor.Add(messenger.Fd(), true, false, [&](short) {
-      messenger.ServeOne([&](int msgId, const std::string& text) -> std::string {
-        if (msgId == till::kMsgStatus) return hub.Monitor().RenderText();
-        if (msgId != till::kMsgRemoteClose || !hub.CheckAdminPassword(text)) {
-          return std::string(1, '\0');
-        }
-        reactor.Post(close);
-        return std::string(1, '\1');
-      });
-    });
+    ServeStopSignals(reactor, sigFd, close);
+    ServeSecondCopy(reactor, messenger, hub, [&] { reactor.Post(close); });
 
     try {
       hub.Start();

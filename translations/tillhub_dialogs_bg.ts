@@ -7,18 +7,6 @@
         <source>Stop the server first !</source>
         <translation>Първо спрете сървъра !</translation>
     </message>
-    <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>&amp;Yes</source>
-        <translation>&amp;Да</translation>
-    </message>
-    <message>
-        <source>&amp;No</source>
-        <translation>&amp;Не</translation>
-    </message>
 </context>
 <context>
     <name>till::gui::TfmLanguage</name>

@@ -2,12 +2,11 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTranslator>
 
 #include "common/log_file.h"
 #include "server/gui/language_dialog.h"
+#include "server/gui/qt_message_box.h"
 #include "server/gui/search_window.h"
 #include "server/gui/settings_dialog.h"
 #include "server/gui/test_window.h"
@@ -27,20 +26,12 @@ bool ServerStopped(QWidget* parent, THub& hub) {
 }  // namespace
 
 void ShowWarning(QWidget* parent, const QString& text) {
-  QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), text,
-                  QMessageBox::NoButton, parent);
-  box.addButton(QCoreApplication::translate("HubDialogs", "OK"), QMessageBox::AcceptRole);
-  box.exec();
+  RunMessageBox(QMessageBox::Warning, QApplication::applicationDisplayName(), text, MessageButtons::Ok, parent);
 }
 
 bool AskYesNo(QWidget* parent, const QString& text) {
-  QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), text,
-                  QMessageBox::NoButton, parent);
-  QPushButton* yes = box.addButton(QCoreApplication::translate("HubDialogs", "&Yes"), QMessageBox::YesRole);
-  QPushButton* no = box.addButton(QCoreApplication::translate("HubDialogs", "&No"), QMessageBox::NoRole);
-  box.setDefaultButton(no);
-  box.exec();
-  return box.clickedButton() == yes;
+  return RunMessageBox(QMessageBox::Question, QApplication::applicationDisplayName(), text, MessageButtons::YesNo,
+                       parent) == MessageResult::Yes;
 }
 
 void ShowSettingsDialog(QWidget* parent, THub& hub) {

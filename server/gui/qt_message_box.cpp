@@ -1,7 +1,6 @@
 #include "server/gui/qt_message_box.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QPushButton>
 
 namespace till::gui {
@@ -21,12 +20,9 @@ QString Tr(const char* text) { return QCoreApplication::translate("QtMessageBox"
 
 }  // namespace
 
-MessageResult QtMessageBox::Show(std::string_view text, int kind, MessageButtons buttons,
-                                 std::string_view title) {
-  const std::string caption(title.empty() ? ApplicationTitle() : std::string(title));
-  QMessageBox box(IconOf(kind), QString::fromStdString(caption),
-                  QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
-                  QMessageBox::NoButton, QApplication::activeWindow());
+MessageResult RunMessageBox(QMessageBox::Icon icon, const QString& title, const QString& text,
+                            MessageButtons buttons, QWidget* parent) {
+  QMessageBox box(icon, title, text, QMessageBox::NoButton, parent);
   box.setWindowModality(Qt::ApplicationModal);
   if (buttons == MessageButtons::Ok) {
     box.addButton(Tr("OK"), QMessageBox::AcceptRole);
@@ -38,6 +34,14 @@ MessageResult QtMessageBox::Show(std::string_view text, int kind, MessageButtons
   box.setDefaultButton(no);
   box.exec();
   return box.clickedButton() == yes ? MessageResult::Yes : MessageResult::No;
+}
+
+MessageResult QtMessageBox::Show(std::string_view text, int kind, MessageButtons buttons,
+                                 std::string_view title) {
+  const std::string caption(title.empty() ? ApplicationTitle() : std::string(title));
+  return RunMessageBox(IconOf(kind), QString::fromStdString(caption),
+                       QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), buttons,
+                       QApplication::activeWindow());
 }
 
 }  // namespace till::gui

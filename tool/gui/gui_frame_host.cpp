@@ -42,14 +42,13 @@ EcrConnection GuiFrameHost::Connection() const {
   return logic_ ? logic_->Connection() : EcrConnection{};
 }
 
-std::optional<std::string> GuiFrameHost::FileDialog(const TFileDialogSpec& spec, bool save) {
-  QFileDialog dialog(window_, QString::fromStdString(spec.Title));
+std::optional<std::string> QtFileDialog(QWidget* parent, const TFileDialogSpec& spec, bool save) {
+  QFileDialog dialog(parent, QString::fromStdString(spec.Title));
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog.setNameFilter(QtFileFilter(spec.Filter));
   QString suffix = QString::fromStdString(spec.DefaultExt);
-  if (suffix.startsWith("*")) suffix.remove(0, 1);
-  if (suffix.startsWith(".")) suffix.remove(0, 1);
+  while (suffix.startsWith('*') || suffix.startsWith('.')) suffix.remove(0, 1);
   dialog.setDefaultSuffix(suffix);
   if (!spec.InitialPath.empty()) {
     const QFileInfo initial(QString::fromStdString(spec.InitialPath));
@@ -61,11 +60,11 @@ std::optional<std::string> GuiFrameHost::FileDialog(const TFileDialogSpec& spec,
 }
 
 std::optional<std::string> GuiFrameHost::SaveFileName(const TFileDialogSpec& spec) {
-  return FileDialog(spec, true);
+  return QtFileDialog(window_, spec, true);
 }
 
 std::optional<std::string> GuiFrameHost::OpenFileName(const TFileDialogSpec& spec) {
-  return FileDialog(spec, false);
+  return QtFileDialog(window_, spec, false);
 }
 
 std::optional<std::string> GuiFrameHost::InputText(const std::string& title, const std::string& prompt,

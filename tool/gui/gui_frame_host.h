@@ -16,6 +16,8 @@ class TfmMainLogic;
 
 // "Desc|*.a;*.b|All files (*.*)|*.*" in Qt's form; patterns match either case.
 QString QtFileFilter(const std::string& filter);
+// The platform's file dialog for a page's spec over parent; nullopt on Cancel.
+std::optional<std::string> QtFileDialog(QWidget* parent, const TFileDialogSpec& spec, bool save);
 
 class GuiFrameHost : public IFrameHost {
  public:
@@ -42,8 +44,6 @@ class GuiFrameHost : public IFrameHost {
   std::function<void()> OnTableChanged;
 
  private:
-  std::optional<std::string> FileDialog(const TFileDialogSpec& spec, bool save);
-
   TfmMainLogic* logic_ = nullptr;
   QWidget* window_ = nullptr;
   QtProgressRunner runner_;
