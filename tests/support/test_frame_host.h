@@ -22,12 +22,12 @@ class TestFrameHost : public IFrameHost, public MessageBoxHelper {
 
   EcrConnection Connection() const override { return connection; }
   IProgressRunner& Runner() override { return runner_; }
-  std::optional<std::string> SaveFileName(const TFileDialogSpec& spec) override {
-    saveSpecs.push_back(spec);
+  std::optional<std::string> SaveFileName(const TFileDialogRequest& request) override {
+    saveRequests.push_back(request);
     return Pop(saveNames);
   }
-  std::optional<std::string> OpenFileName(const TFileDialogSpec& spec) override {
-    openSpecs.push_back(spec);
+  std::optional<std::string> OpenFileName(const TFileDialogRequest& request) override {
+    openRequests.push_back(request);
     return Pop(openNames);
   }
   std::optional<std::string> InputText(const std::string&, const std::string& prompt,
@@ -57,7 +57,7 @@ class TestFrameHost : public IFrameHost, public MessageBoxHelper {
   EcrConnection connection;
   std::deque<std::optional<std::string>> saveNames, openNames, inputs;
   std::deque<bool> answers;  // Yes/No questions, in order
-  std::vector<TFileDialogSpec> saveSpecs, openSpecs;
+  std::vector<TFileDialogRequest> saveRequests, openRequests;
   std::vector<std::string> prompts, messages;
   std::vector<int> kinds;
   std::optional<TPixelImage> picture;

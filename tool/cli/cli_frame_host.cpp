@@ -23,9 +23,9 @@ std::string CliFrameHost::NextArg(const char* what) {
   return args_[nextArg_++];
 }
 
-std::optional<std::string> CliFrameHost::SaveFileName(const TFileDialogSpec&) { return NextArg("FILE"); }
+std::optional<std::string> CliFrameHost::SaveFileName(const TFileDialogRequest&) { return NextArg("FILE"); }
 
-std::optional<std::string> CliFrameHost::OpenFileName(const TFileDialogSpec&) { return NextArg("FILE"); }
+std::optional<std::string> CliFrameHost::OpenFileName(const TFileDialogRequest&) { return NextArg("FILE"); }
 
 std::optional<std::string> CliFrameHost::InputText(const std::string&, const std::string& prompt,
                                                    const std::string&) {

@@ -38,8 +38,8 @@ class CliFrameHost : public IFrameHost, public MessageBoxHelper {
 
   EcrConnection Connection() const override;
   IProgressRunner& Runner() override { return runner_; }
-  std::optional<std::string> SaveFileName(const TFileDialogSpec& spec) override;
-  std::optional<std::string> OpenFileName(const TFileDialogSpec& spec) override;
+  std::optional<std::string> SaveFileName(const TFileDialogRequest& request) override;
+  std::optional<std::string> OpenFileName(const TFileDialogRequest& request) override;
   std::optional<std::string> InputText(const std::string& title, const std::string& prompt,
                                        const std::string& value) override;
   TPixelImage LoadPicture(const std::string& path) override;

@@ -42,16 +42,16 @@ EcrConnection GuiFrameHost::Connection() const {
   return logic_ ? logic_->Connection() : EcrConnection{};
 }
 
-std::optional<std::string> QtFileDialog(QWidget* parent, const TFileDialogSpec& spec, bool save) {
-  QFileDialog dialog(parent, QString::fromStdString(spec.Title));
+std::optional<std::string> QtFileDialog(QWidget* parent, const TFileDialogRequest& request, bool save) {
+  QFileDialog dialog(parent, QString::fromStdString(request.Title));
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-  dialog.setNameFilter(QtFileFilter(spec.Filter));
-  QString suffix = QString::fromStdString(spec.DefaultExt);
+  dialog.setNameFilter(QtFileFilter(request.Filter));
+  QString suffix = QString::fromStdString(request.DefaultExt);
   while (suffix.startsWith('*') || suffix.startsWith('.')) suffix.remove(0, 1);
   dialog.setDefaultSuffix(suffix);
-  if (!spec.InitialPath.empty()) {
-    const QFileInfo initial(QString::fromStdString(spec.InitialPath));
+  if (!request.InitialPath.empty()) {
+    const QFileInfo initial(QString::fromStdString(request.InitialPath));
     dialog.setDirectory(initial.absolutePath());
     dialog.selectFile(initial.fileName());
   }
@@ -59,12 +59,12 @@ std::optional<std::string> QtFileDialog(QWidget* parent, const TFileDialogSpec& 
   return dialog.selectedFiles().first().toStdString();
 }
 
-std::optional<std::string> GuiFrameHost::SaveFileName(const TFileDialogSpec& spec) {
-  return QtFileDialog(window_, spec, true);
+std::optional<std::string> GuiFrameHost::SaveFileName(const TFileDialogRequest& request) {
+  return QtFileDialog(window_, request, true);
 }
 
-std::optional<std::string> GuiFrameHost::OpenFileName(const TFileDialogSpec& spec) {
-  return QtFileDialog(window_, spec, false);
+std::optional<std::string> GuiFrameHost::OpenFileName(const TFileDialogRequest& request) {
+  return QtFileDialog(window_, request, false);
 }
 
 std::optional<std::string> GuiFrameHost::InputText(const std::string& title, const std::string& prompt,

@@ -16,8 +16,8 @@ class TfmMainLogic;
 
 // "Desc|*.a;*.b|All files (*.*)|*.*" in Qt's form; patterns match either case.
 QString QtFileFilter(const std::string& filter);
-// The platform's file dialog for a page's spec over parent; nullopt on Cancel.
-std::optional<std::string> QtFileDialog(QWidget* parent, const TFileDialogSpec& spec, bool save);
+// The platform's file dialog for a page's request over parent; nullopt on Cancel.
+std::optional<std::string> QtFileDialog(QWidget* parent, const TFileDialogRequest& request, bool save);
 
 class GuiFrameHost : public IFrameHost {
  public:
@@ -27,8 +27,8 @@ class GuiFrameHost : public IFrameHost {
 
   EcrConnection Connection() const override;
   IProgressRunner& Runner() override { return runner_; }
-  std::optional<std::string> SaveFileName(const TFileDialogSpec& spec) override;
-  std::optional<std::string> OpenFileName(const TFileDialogSpec& spec) override;
+  std::optional<std::string> SaveFileName(const TFileDialogRequest& request) override;
+  std::optional<std::string> OpenFileName(const TFileDialogRequest& request) override;
   std::optional<std::string> InputText(const std::string& title, const std::string& prompt,
                                        const std::string& value) override;
   TPixelImage LoadPicture(const std::string& path) override;

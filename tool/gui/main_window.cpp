@@ -82,8 +82,8 @@ TfmMain::TfmMain(std::string iniPath, std::unique_ptr<GuiFrameHost> host, QWidge
 
   Pickers = QtOfflinePickers(this);
   Pickers.Folder = [this](const std::string& title) { return host_->FolderName(title); };
-  Pickers.OpenFile = [this](const TFileDialogSpec& spec) { return host_->OpenFileName(spec); };
-  Pickers.SaveFile = [this](const TFileDialogSpec& spec) { return host_->SaveFileName(spec); };
+  Pickers.OpenFile = [this](const TFileDialogRequest& request) { return host_->OpenFileName(request); };
+  Pickers.SaveFile = [this](const TFileDialogRequest& request) { return host_->SaveFileName(request); };
   BuildMenus();
   resize(780, 500);
   if (const QScreen* screen = QApplication::primaryScreen())
@@ -210,9 +210,9 @@ bool TfmMain::PostPending(TFrameView* view) {
   }
 }
 
-TFileDialogSpec TfmMain::CsvDialog(int page, const char* titleSuffix) const {
+TFileDialogRequest TfmMain::CsvDialog(int page, const char* titleSuffix) const {
   const TPage& p = const_cast<TfmMainLogic&>(logic_).Pages()[std::size_t(page)];
-  return TFileDialogSpec{p.Caption + titleSuffix, kCsvFilter, "CSV", p.FileName};
+  return TFileDialogRequest{p.Caption + titleSuffix, kCsvFilter, "CSV", p.FileName};
 }
 
 void TfmMain::FileNew() {
@@ -317,7 +317,7 @@ void TfmMain::AskEcrLogNo() {
 
 void TfmMain::ImportFromSdCard() {
   const auto rsp = host_->OpenFileName(
-      TFileDialogSpec{"Избор на RSP файл от SD карта", "Response file|*.RSP", "RSP", ""});
+      TFileDialogRequest{"Избор на RSP файл от SD карта", "Response file|*.RSP", "RSP", ""});
   if (!rsp) return;
   std::string outcome;
   int kind = mkInformation;

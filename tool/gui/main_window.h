@@ -86,7 +86,7 @@ class TfmMain : public QMainWindow {
   // Posts a pending edit of the current page; false when its check refused (message shown).
   bool PostPending(TFrameView* view);
   bool SaveTo(int page, const std::string& path);
-  TFileDialogSpec CsvDialog(int page, const char* titleSuffix) const;
+  TFileDialogRequest CsvDialog(int page, const char* titleSuffix) const;
 
   std::unique_ptr<GuiFrameHost> host_;
   TfmMainLogic logic_;

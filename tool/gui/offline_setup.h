@@ -23,8 +23,8 @@ struct TOfflinePickers {
   std::function<std::optional<std::string>(const std::string& title)> Folder;
   // Several existing files; empty on Cancel. filter as "Desc|*.txt".
   std::function<std::vector<std::string>(const std::string& title, const std::string& filter)> OpenFiles;
-  std::function<std::optional<std::string>(const TFileDialogSpec& spec)> OpenFile;
-  std::function<std::optional<std::string>(const TFileDialogSpec& spec)> SaveFile;
+  std::function<std::optional<std::string>(const TFileDialogRequest& request)> OpenFile;
+  std::function<std::optional<std::string>(const TFileDialogRequest& request)> SaveFile;
 };
 
 // The platform's dialogs over parent.

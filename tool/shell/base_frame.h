@@ -57,8 +57,8 @@ class TfrmBaseFrame {
   ::till::MemTable MemTable;
   std::vector<TGridColumn> Columns;
   TGridPermissions Permissions;
-  TFileDialogSpec OpenDlg{"", "Response file|*.rsp", "*.rsp", ""};
-  TFileDialogSpec SaveDlg{"", "Text file|*.txt", "*.txt", ""};
+  TFileDialogRequest OpenDlg{"", "Response file|*.rsp", "*.rsp", ""};
+  TFileDialogRequest SaveDlg{"", "Text file|*.txt", "*.txt", ""};
   std::string CommandFileName;  // set by the last successful AskCommandFileName
 
   const std::vector<TFrameAction>& Actions() const { return actions_; }

@@ -12,7 +12,7 @@
 
 namespace till {
 
-struct TFileDialogSpec {
+struct TFileDialogRequest {
   std::string Title;
   std::string Filter;      // "Text file|*.txt", "Responce file (*.RI)|*.RI"
   std::string DefaultExt;  // "*.txt"
@@ -34,8 +34,8 @@ class IFrameHost {
   virtual IProgressRunner& Runner() = 0;
 
   // SaveDlg / OpenDlg of the page; nullopt on Cancel.
-  virtual std::optional<std::string> SaveFileName(const TFileDialogSpec& spec) = 0;
-  virtual std::optional<std::string> OpenFileName(const TFileDialogSpec& spec) = 0;
+  virtual std::optional<std::string> SaveFileName(const TFileDialogRequest& request) = 0;
+  virtual std::optional<std::string> OpenFileName(const TFileDialogRequest& request) = 0;
   // A one-line input box (InputQuery); nullopt on Cancel.
   virtual std::optional<std::string> InputText(const std::string& title, const std::string& prompt,
                                                const std::string& value) = 0;

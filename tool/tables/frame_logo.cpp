@@ -56,8 +56,8 @@ void TfrmFrameLogo::Configure(int, int, int) {
 }
 
 void TfrmFrameLogo::LoadLogoFromFile() {
-  TFileDialogSpec spec{"", "Pictures|*.bmp;*.png;*.jpg;*.jpeg;*.gif;*.pbm", "*.bmp", picturePath_};
-  const auto path = Host().OpenFileName(spec);
+  TFileDialogRequest request{"", "Pictures|*.bmp;*.png;*.jpg;*.jpeg;*.gif;*.pbm", "*.bmp", picturePath_};
+  const auto path = Host().OpenFileName(request);
   if (!path) return;
   LoadPicture(*path);
 }

@@ -101,12 +101,12 @@ inline void RegisterFakePages(const std::vector<std::string>& models) {
 // The window's services without dialogs.
 class QueuedGuiHost : public GuiFrameHost {
  public:
-  std::optional<std::string> SaveFileName(const TFileDialogSpec& spec) override {
-    saveSpecs.push_back(spec);
+  std::optional<std::string> SaveFileName(const TFileDialogRequest& request) override {
+    saveRequests.push_back(request);
     return Pop(saveNames);
   }
-  std::optional<std::string> OpenFileName(const TFileDialogSpec& spec) override {
-    openSpecs.push_back(spec);
+  std::optional<std::string> OpenFileName(const TFileDialogRequest& request) override {
+    openRequests.push_back(request);
     return Pop(openNames);
   }
   std::optional<std::string> InputText(const std::string& title, const std::string& prompt,
@@ -116,7 +116,7 @@ class QueuedGuiHost : public GuiFrameHost {
   }
 
   std::deque<std::optional<std::string>> saveNames, openNames, inputs;
-  std::vector<TFileDialogSpec> saveSpecs, openSpecs;
+  std::vector<TFileDialogRequest> saveRequests, openRequests;
   std::vector<std::string> prompts;
 
  private:

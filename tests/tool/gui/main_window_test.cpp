@@ -173,17 +173,17 @@ TEST_F(MainWindowTest, SaveAsksOnceThenWritesAndLoadGivesTheRowsBack) {
   const std::string file = (dir.path() / "page.csv").string();
   host->saveNames = {file};
   window->FileSave();
-  ASSERT_EQ(host->saveSpecs.size(), 1u);
+  ASSERT_EQ(host->saveRequests.size(), 1u);
   const std::string caption = window->PageControl->tabText(1).toStdString();
-  EXPECT_EQ(host->saveSpecs[0].Title, caption + " - Save As...");
-  EXPECT_EQ(host->saveSpecs[0].Filter, "CSV files (*.csv)|*.CSV|All files (*.*)|*.*");
+  EXPECT_EQ(host->saveRequests[0].Title, caption + " - Save As...");
+  EXPECT_EQ(host->saveRequests[0].Filter, "CSV files (*.csv)|*.CSV|All files (*.*)|*.*");
   ASSERT_TRUE(std::filesystem::exists(file));
   // The second save writes to the same file without asking.
   t.First();
   t.Edit();
   t.SetString("Name", "Changed");
   window->FileSave();  // posts the pending edit first
-  EXPECT_EQ(host->saveSpecs.size(), 1u);
+  EXPECT_EQ(host->saveRequests.size(), 1u);
 
   // New asks; No keeps the rows, Yes empties the page.
   window->FileNew();
@@ -195,9 +195,9 @@ TEST_F(MainWindowTest, SaveAsksOnceThenWritesAndLoadGivesTheRowsBack) {
 
   host->openNames = {file};
   window->FileLoad();
-  ASSERT_EQ(host->openSpecs.size(), 1u);
-  EXPECT_EQ(host->openSpecs[0].Title, caption + " - Open");
-  EXPECT_EQ(host->openSpecs[0].InitialPath, file);
+  ASSERT_EQ(host->openRequests.size(), 1u);
+  EXPECT_EQ(host->openRequests[0].Title, caption + " - Open");
+  EXPECT_EQ(host->openRequests[0].InitialPath, file);
   ASSERT_EQ(view->Model()->rowCount(), 2);
   EXPECT_EQ(view->Model()->DisplayText(0, 1), "Changed");
   EXPECT_EQ(view->Model()->DisplayText(1, 1), "Row \"2\"");

@@ -97,8 +97,8 @@ struct QueuedPickers {
       openMany.pop_front();
       return v;
     };
-    p.OpenFile = [this](const TFileDialogSpec&) { return Pop(openFiles); };
-    p.SaveFile = [this](const TFileDialogSpec&) { return Pop(saveFiles); };
+    p.OpenFile = [this](const TFileDialogRequest&) { return Pop(openFiles); };
+    p.SaveFile = [this](const TFileDialogRequest&) { return Pop(saveFiles); };
     return p;
   }
   static std::optional<std::string> Pop(std::deque<std::optional<std::string>>& q) {

@@ -264,7 +264,7 @@ TEST(PluLinePage, ResponseFileUpdatesLinesAppendsNewOnesAndRefusesOtherTables) {
             "R0;7;77;EGGS;x;0;1;1;2;0;0;;12345;\r\n");
   host.openNames = {(dir / "a.RI").string()};
   page->FindAction("load-response")->Execute();
-  EXPECT_EQ(host.openSpecs.back().Filter, "Responce file (*.RI)|*.RI");
+  EXPECT_EQ(host.openRequests.back().Filter, "Responce file (*.RI)|*.RI");
   MemTable& t = page->MemTable;
   EXPECT_EQ(t.RecordCount(), 4u);
   ASSERT_TRUE(t.Locate("Line", FieldValue::Number(2)));

@@ -125,7 +125,7 @@ TEST(RegisterPages, EachLoadRebuildsTheColumns) {
   EXPECT_EQ(page.MemTable.FieldCount(), 6);
   EXPECT_EQ(page.Columns.size(), 6u);
   EXPECT_EQ(page.MemTable.RecordCount(), 2u);
-  EXPECT_EQ(host.openSpecs[0].Filter, "Responce file (*.RRR)|*.RRR");
+  EXPECT_EQ(host.openRequests[0].Filter, "Responce file (*.RRR)|*.RRR");
 }
 
 }  // namespace

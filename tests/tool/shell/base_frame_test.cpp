@@ -34,7 +34,7 @@ TEST(BaseFrame, CommandFileNameTakesNamesUpTo25Characters) {
   EXPECT_EQ(host.messages[0], "The file name is too long!");
   EXPECT_EQ(page.CommandFileName, "/tmp/x/" + name25);
   EXPECT_FALSE(page.AskCommandFileName());  // Cancel
-  EXPECT_EQ(host.saveSpecs.front().Filter, "Text file|*.txt");
+  EXPECT_EQ(host.saveRequests.front().Filter, "Text file|*.txt");
 }
 
 TEST(BaseFrame, ReadAndReportFilesHoldTwoLines) {

@@ -124,7 +124,7 @@ TEST_F(LogoPage, WriteFileNeedsAPicture) {
   page.Configure(24, 7500, 0);
   EXPECT_EQ(ErrorOf([&] { Run(page, "make-write-file"); }), "Моля заредете лого!");
   EXPECT_EQ(ErrorOf([&] { Run(page, "write"); }), "Моля заредете лого!");
-  EXPECT_TRUE(host.saveSpecs.empty());
+  EXPECT_TRUE(host.saveRequests.empty());
 
   host.picture = Picture(8, 2, [](int x, int y) { return y == 1 && x < 4; });
   host.openNames = {(dir / "logo.png").string()};

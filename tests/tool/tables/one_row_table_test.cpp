@@ -188,9 +188,9 @@ TEST(OneRowTable, ResponseLoader) {
       page->FindAction("load-response")->Execute();
     }
     EXPECT_EQ(OneRowValues(*page), c.values);
-    ASSERT_EQ(host.openSpecs.size(), 1u);
+    ASSERT_EQ(host.openRequests.size(), 1u);
     const std::string ext = page->ResponseFileExt();
-    EXPECT_EQ(host.openSpecs[0].Filter, "Responce file (*" + ext + ")|*" + ext);
+    EXPECT_EQ(host.openRequests[0].Filter, "Responce file (*" + ext + ")|*" + ext);
   }
 }
 

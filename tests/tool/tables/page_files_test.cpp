@@ -78,7 +78,7 @@ TEST_F(PageFiles, WriteAndReadFilesOfEveryPage) {
     for (const auto& row : c.rows) AddRow(page->MemTable, row);
     EXPECT_EQ(MakeFile(*page, "make-write-file"), c.writeFile);
     EXPECT_EQ(MakeFile(*page, "make-read-file"), c.readFile);
-    EXPECT_EQ(host.saveSpecs.back().Filter, "Text file|*.txt");
+    EXPECT_EQ(host.saveRequests.back().Filter, "Text file|*.txt");
   }
 }
 

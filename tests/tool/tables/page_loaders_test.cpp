@@ -147,7 +147,7 @@ TEST_F(PageLoaders, ResponseFilesOfEveryPage) {
       EXPECT_EQ(error.substr(0, c.error.size()), c.error) << error;
     EXPECT_EQ(RowsOf(page->MemTable), c.rows);
     EXPECT_EQ(page->MemTable.State(), TableState::Browse);
-    EXPECT_EQ(host.openSpecs.back().Filter, c.filter);
+    EXPECT_EQ(host.openRequests.back().Filter, c.filter);
   }
 }
 
