@@ -54,14 +54,8 @@ class HubOnSimLine : public ::testing::Test {
 
   std::string Log() const { return ReadFile(home / "tillhubd.log"); }
 
-  // Tests the condition every 20 ms until it holds or the time is up.
   static bool WaitFor(const std::function<bool()>& condition, int timeoutMs) {
-    const int64_t deadline = TickMs() + timeoutMs;
-    while (!condition()) {
-      if (TickMs() >= deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
+    return test::WaitFor(condition, timeoutMs);
   }
 
   TempDir home;

@@ -72,30 +72,11 @@ std::size_t CountEntries(const std::filesystem::path& dir) {
   return n;
 }
 
-// Tests the condition every 20 ms until it holds or the time is up.
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs) {
-  const int64_t deadline = TickMs() + timeoutMs;
-  while (!condition()) {
-    if (TickMs() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
 
 // A client connection for the load: sends anything, reads without ever blocking the test.
 class RawClient {
  public:
-  explicit RawClient(uint16_t port) {
-    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(port);
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-      close(fd_);
-      throw std::runtime_error("cannot connect to the server");
-    }
-  }
+  explicit RawClient(uint16_t port) : fd_(ConnectLoopback(port)) {}
   ~RawClient() { close(fd_); }
   RawClient(const RawClient&) = delete;
   RawClient& operator=(const RawClient&) = delete;

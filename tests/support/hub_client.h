@@ -7,9 +7,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "common/client_message.h"
 #include "common/ticks.h"
@@ -29,19 +32,34 @@ inline uint16_t FreeTcpPort() {
   return ntohs(addr.sin_port);
 }
 
+// A TCP connection to the server on loopback; throws when nobody listens.
+inline int ConnectLoopback(uint16_t port) {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) throw std::runtime_error("socket failed");
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(port);
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    close(fd);
+    throw std::runtime_error("cannot connect to the server");
+  }
+  return fd;
+}
+
+// Tests the condition every 20 ms until it holds or the time is up.
+inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs) {
+  const int64_t deadline = TickMs() + timeoutMs;
+  while (!condition()) {
+    if (TickMs() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
 class HubClient {
  public:
-  explicit HubClient(uint16_t port) {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(port);
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-      close(fd_);
-      throw std::runtime_error("cannot connect to the server");
-    }
-  }
+  explicit HubClient(uint16_t port) : fd_(ConnectLoopback(port)) {}
   ~HubClient() { close(fd_); }
   HubClient(const HubClient&) = delete;
   HubClient& operator=(const HubClient&) = delete;
