@@ -24,13 +24,13 @@
 #include "server/line/simple_com_object.h"
 #include "server/line/test_engine.h"
 #include "server/requests/reactor.h"
-#include "server/shell/code_stru.h"
+#include "server/settings/settings_file.h"
 #include "server/shell/hub.h"
 #include "server/shell/hub_ini.h"
 #include "server/shell/instance_lock.h"
 #include "server/shell/instance_messenger.h"
 #include "server/shell/param_list.h"
-#include "server/shell/server_settings.h"
+#include "server/settings/server_settings.h"
 #include "tillhubd_args.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "bench/line_floor.h"
 #include "sim/ecr_tables.h"
 #include "support/test_frame_host.h"
-#include "tool/plu/frame_plu_database_items_bg.h"
-#include "tool/plu/frame_plu_table_bg.h"
+#include "tool/plu/plu_database_items_bg_frame.h"
+#include "tool/plu/plu_table_bg_frame.h"
 #include "tool/shell/csv_table_format.h"
 
 namespace till::bench {

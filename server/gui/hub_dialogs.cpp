@@ -11,7 +11,7 @@
 #include "server/gui/settings_dialog.h"
 #include "server/gui/test_window.h"
 #include "server/shell/hub.h"
-#include "server/shell/language_selection.h"
+#include "server/dialogs/language_selection.h"
 
 namespace till::gui {
 namespace {

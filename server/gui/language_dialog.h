@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "server/shell/language_selection.h"
+#include "server/dialogs/language_selection.h"
 
 class QComboBox;
 class QLabel;

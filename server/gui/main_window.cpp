@@ -22,9 +22,9 @@
 #include "server/gui/tray_popup_menu.h"
 #include "server/gui/tray_window.h"
 #include "server/requests/reactor.h"
-#include "server/shell/access_setup.h"
+#include "server/dialogs/access_setup.h"
 #include "server/shell/hub.h"
-#include "server/shell/language_selection.h"
+#include "server/dialogs/language_selection.h"
 
 namespace till::gui {
 namespace {

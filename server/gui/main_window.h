@@ -11,9 +11,9 @@
 #include <memory>
 
 #include "server/shell/admin_prompt.h"
-#include "server/shell/code_stru.h"
+#include "server/settings/settings_file.h"
 #include "server/shell/hub_paths.h"
-#include "server/shell/tray_menu.h"
+#include "server/dialogs/tray_menu.h"
 
 class QAction;
 class QMenu;

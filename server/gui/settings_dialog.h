@@ -4,7 +4,7 @@
 #include <QDialog>
 #include <memory>
 
-#include "server/shell/hub_settings_dialog.h"
+#include "server/dialogs/hub_settings_dialog.h"
 
 class QCheckBox;
 class QLabel;

@@ -5,7 +5,7 @@
 #include <QIcon>
 #include <QPixmap>
 
-#include "server/shell/tray_menu.h"
+#include "server/dialogs/tray_menu.h"
 
 namespace till::gui {
 

@@ -4,7 +4,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 
-#include "server/shell/tray_menu.h"
+#include "server/dialogs/tray_menu.h"
 
 namespace till::gui {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "server/shell/server_settings.h"
+#include "server/settings/server_settings.h"
 
 namespace till {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "server/shell/server_settings.h"
+#include "server/settings/server_settings.h"
 
 namespace till {
 

@@ -15,7 +15,7 @@
 #include "server/requests/fiscal_print.h"
 #include "server/requests/poll_control.h"
 #include "server/requests/request_state.h"
-#include "server/shell/server_settings.h"
+#include "server/settings/server_settings.h"
 
 namespace till {
 

@@ -18,10 +18,10 @@
 #include "server/requests/reactor.h"
 #include "server/requests/request_state.h"
 #include "server/requests/sock_server.h"
-#include "server/shell/code_stru.h"
+#include "server/settings/settings_file.h"
 #include "server/shell/hub_ini.h"
 #include "server/shell/hub_paths.h"
-#include "server/shell/server_settings.h"
+#include "server/settings/server_settings.h"
 #include "server/shell/status_monitor.h"
 
 namespace till {

@@ -11,7 +11,7 @@
 
 #include "server/requests/request_state.h"
 #include "server/shell/process_priority.h"
-#include "server/shell/server_settings.h"
+#include "server/settings/server_settings.h"
 
 namespace till {
 

@@ -38,8 +38,8 @@
 
 #include "common/client_message.h"
 #include "common/fields.h"
-#include "server/shell/code_stru.h"
-#include "server/shell/server_settings.h"
+#include "server/settings/settings_file.h"
+#include "server/settings/server_settings.h"
 #include "sim/ecr_simulator.h"
 #include "sim/shop.h"
 #include "support/child_process.h"

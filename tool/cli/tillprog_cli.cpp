@@ -13,6 +13,7 @@
 #include "tool/cli/cli_options.h"
 #include "tool/cli/model_listing.h"
 #include "tool/cli/offline_dispatch.h"
+#include "tool/pages/page_catalog.h"
 #include "tool/shell/csv_table_format.h"
 #include "tool/shell/main_logic.h"
 
@@ -172,6 +173,7 @@ int RunPage(const CliOptions& o, std::istream& in, std::ostream& out, std::ostre
 
 int RunTillprogCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                    std::ostream& err, const CliEnvironment& env) {
+  RegisterAllPages();
   try {
     // An offline verb takes its own options: the global ones stop at the verb.
     const std::size_t verb = FirstWord(args);

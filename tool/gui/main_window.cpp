@@ -25,6 +25,7 @@
 #include "tool/gui/mem_table_model.h"
 #include "tool/gui/tillprog_icon.h"
 #include "tool/offline/sd_card.h"
+#include "tool/pages/page_catalog.h"
 
 namespace till {
 namespace {
@@ -45,6 +46,7 @@ TfmMain::TfmMain(std::string iniPath, std::unique_ptr<GuiFrameHost> host, QWidge
     : QMainWindow(parent),
       host_(host ? std::move(host) : std::make_unique<GuiFrameHost>()),
       logic_(*host_, std::move(iniPath)) {
+  RegisterAllPages();
   host_->SetLogic(&logic_);
   host_->SetWindow(this);
   host_->ProgressRunner().BeforeRun = [this] {

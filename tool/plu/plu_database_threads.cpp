@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "tool/plu/frame_plu_database_items.h"
+#include "tool/plu/plu_database_items_frame.h"
 #include "tool/plu/plu_format.h"
 #include "tool/plu/plu_row_walks.h"
 #include "tool/shell/pending_row_canceller.h"

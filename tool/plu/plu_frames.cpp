@@ -1,8 +1,10 @@
-#include "tool/plu/frame_plu_database_items_bg.h"
-#include "tool/plu/frame_plu_table_bg.h"
-#include "tool/plu/frame_plu_table_kl.h"
-#include "tool/plu/frame_plu_table_ptab.h"
-#include "tool/plu/frame_plu_table_vx.h"
+#include "tool/plu/plu_frames.h"
+
+#include "tool/plu/plu_database_items_bg_frame.h"
+#include "tool/plu/plu_table_bg_frame.h"
+#include "tool/plu/plu_table_kl_frame.h"
+#include "tool/plu/plu_table_ptab_frame.h"
+#include "tool/plu/plu_table_vx_frame.h"
 #include "tool/shell/frame_class.h"
 
 namespace till {

@@ -1,6 +1,6 @@
 #include "tool/plu/plu_table_threads.h"
 
-#include "tool/plu/frame_plu_table.h"
+#include "tool/plu/plu_table_frame.h"
 #include "tool/plu/plu_format.h"
 #include "tool/plu/plu_row_walks.h"
 #include "tool/shell/pending_row_canceller.h"

@@ -1,9 +1,11 @@
-#include "tool/reports/frame_departmests_repotr.h"
-#include "tool/reports/frame_ecr_regs.h"
-#include "tool/reports/frame_grp_rep.h"
-#include "tool/reports/frame_items_report.h"
-#include "tool/reports/frame_oper_regs.h"
-#include "tool/reports/frame_stn_rep.h"
+#include "tool/reports/reports_frames.h"
+
+#include "tool/reports/departments_report_frame.h"
+#include "tool/reports/ecr_registers_frame.h"
+#include "tool/reports/groups_report_frame.h"
+#include "tool/reports/items_report_frame.h"
+#include "tool/reports/operator_registers_frame.h"
+#include "tool/reports/stands_report_frame.h"
 #include "tool/shell/frame_class.h"
 
 namespace till {

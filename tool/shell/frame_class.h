@@ -1,6 +1,7 @@
 #pragma once
 // Page classes by name: the model registry lists page classes by their names, and the main
-// window creates a page through its class. Each page folder registers its classes.
+// window creates a page through its class. Each page folder registers its classes; the program
+// registers them all at start (tool/pages).
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,13 +24,6 @@ void RegisterFrameClass(TFrameClass frameClass);
 // nullptr for a name no page folder has registered.
 const TFrameClass* FindFrameClass(std::string_view name);
 std::vector<const TFrameClass*> FrameClasses();
-
-// Registration hooks of the page folders; FindFrameClass calls them all once, before the first
-// lookup. Each folder defines its own.
-void RegisterPluFrames();      // tool/plu
-void RegisterTableFrames();    // tool/tables
-void RegisterOneRowFrames();   // tool/tables, the one-row tables
-void RegisterReportFrames();   // tool/reports
 
 template <class Frame>
 TFrameClass FrameClassOf(std::string name, std::string cliPage) {

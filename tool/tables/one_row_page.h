@@ -1,7 +1,8 @@
 #pragma once
-// A one-row page class whose operations are all answered from one constant description: its
-// table, response extension, command-file shape, field list and texts. The classes of the
-// registry are such pages (see one_row_config_frames.h and one_row_receipt_frames.h).
+// A one-row page whose operations are all answered from one constant description: its table,
+// response extension, command-file shape, field list and texts. The configuration and
+// receipt-format classes of the registry are such pages, one row each of the table in
+// one_row_frames.cpp.
 #include <span>
 #include <string>
 
@@ -23,12 +24,13 @@ struct TOneRowKind {
   TOneRowTexts Texts;
 };
 
-template <const TOneRowKind& Kind>
-class TOneRowPage : public TfrmFrameOneRowTable {
+class TOneRowPage final : public TfrmFrameOneRowTable {
  public:
-  explicit TOneRowPage(IFrameHost& host) : TfrmFrameOneRowTable(host) { Build(); }
+  TOneRowPage(IFrameHost& host, const TOneRowKind& kind) : TfrmFrameOneRowTable(host), Kind(kind) { Build(); }
 
-  static std::string PageCaption() { return Kind.TableNo == 5 ? "Receipt format" : "Configuration"; }
+  static std::string PageCaption(const TOneRowKind& kind) {
+    return kind.TableNo == 5 ? "Receipt format" : "Configuration";
+  }
 
   std::string ResponseFileExt() const override { return Kind.ResponseExt; }
   void FillFields() override {
@@ -47,6 +49,9 @@ class TOneRowPage : public TfrmFrameOneRowTable {
 
  protected:
   TOneRowTexts Texts() const override { return Kind.Texts; }
+
+ private:
+  const TOneRowKind& Kind;
 };
 
 }  // namespace till

@@ -4,8 +4,8 @@
 #include <variant>
 
 #include "plu_page_fixture.h"
-#include "tool/plu/frame_plu_database_items.h"
-#include "tool/plu/frame_plu_table.h"
+#include "tool/plu/plu_database_items_frame.h"
+#include "tool/plu/plu_table_frame.h"
 
 namespace till::test {
 namespace {

@@ -6,8 +6,8 @@
 #include "integration/hub_fixture.h"
 #include "plu_page_fixture.h"
 #include "sim/ecr_tables.h"
-#include "tool/plu/frame_plu_database_items.h"
-#include "tool/plu/frame_plu_table.h"
+#include "tool/plu/plu_database_items_frame.h"
+#include "tool/plu/plu_table_frame.h"
 #include "tool/shell/csv_table_format.h"
 
 namespace till::test {

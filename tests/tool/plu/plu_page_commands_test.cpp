@@ -3,8 +3,8 @@
 
 #include "plu_page_fixture.h"
 #include "support/temp_dir.h"
-#include "tool/plu/frame_plu_database_items_bg.h"
-#include "tool/plu/frame_plu_table.h"
+#include "tool/plu/plu_database_items_bg_frame.h"
+#include "tool/plu/plu_table_frame.h"
 
 namespace till::test {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "support/temp_dir.h"
 #include "support/test_frame_host.h"
-#include "tool/reports/frame_ecr_regs.h"
-#include "tool/reports/frame_oper_regs.h"
+#include "tool/reports/ecr_registers_frame.h"
+#include "tool/reports/operator_registers_frame.h"
 #include "tool/reports/register_fields.h"
 
 namespace till::test {

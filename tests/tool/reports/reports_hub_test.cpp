@@ -1,10 +1,10 @@
 // Register and report pages against tillhubd and the simulated ECRs' tables.
 // The pages first: the memory table's field types must come before the simulator's Currency.
-#include "tool/reports/frame_ecr_regs.h"
-#include "tool/reports/frame_grp_rep.h"
-#include "tool/reports/frame_items_report.h"
-#include "tool/reports/frame_oper_regs.h"
-#include "tool/reports/frame_stn_rep.h"
+#include "tool/reports/ecr_registers_frame.h"
+#include "tool/reports/groups_report_frame.h"
+#include "tool/reports/items_report_frame.h"
+#include "tool/reports/operator_registers_frame.h"
+#include "tool/reports/stands_report_frame.h"
 
 #include "integration/hub_fixture.h"
 #include "sim/ecr_tables.h"

@@ -3,10 +3,10 @@
 
 #include "support/temp_dir.h"
 #include "support/test_frame_host.h"
-#include "tool/reports/frame_departmests_repotr.h"
-#include "tool/reports/frame_grp_rep.h"
-#include "tool/reports/frame_items_report.h"
-#include "tool/reports/frame_stn_rep.h"
+#include "tool/reports/departments_report_frame.h"
+#include "tool/reports/groups_report_frame.h"
+#include "tool/reports/items_report_frame.h"
+#include "tool/reports/stands_report_frame.h"
 #include "tool/reports/item_report_line.h"
 
 namespace till::test {

@@ -3,7 +3,7 @@
 
 #include "common/ini_file.h"
 #include "page_fixture.h"
-#include "tool/tables/frame_logo.h"
+#include "tool/tables/logo_frame.h"
 #include "tool/tables/logo_bitmap.h"
 
 namespace till::test {

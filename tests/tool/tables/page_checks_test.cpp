@@ -2,13 +2,13 @@
 #include "page_fixture.h"
 #include "tool/shell/field_text.h"
 #include "tool/shell/frame_class.h"
-#include "tool/tables/frame_cliche_vx20.h"
-#include "tool/tables/frame_cliche_vx25.h"
-#include "tool/tables/frame_departments.h"
-#include "tool/tables/frame_disconts.h"
-#include "tool/tables/frame_operators_vx20.h"
-#include "tool/tables/frame_operators_vx25.h"
-#include "tool/tables/frame_set_date_time.h"
+#include "tool/tables/cliche_vx20_frame.h"
+#include "tool/tables/cliche_vx25_frame.h"
+#include "tool/tables/departments_frame.h"
+#include "tool/tables/discounts_frame.h"
+#include "tool/tables/operators_vx20_frame.h"
+#include "tool/tables/operators_vx25_frame.h"
+#include "tool/tables/date_time_frame.h"
 
 namespace till::test {
 namespace {

@@ -4,14 +4,14 @@
 #include "integration/hub_fixture.h"
 #include "page_fixture.h"
 #include "sim/ecr_tables.h"
-#include "tool/tables/frame_barcode_mask.h"
-#include "tool/tables/frame_cliche.h"
-#include "tool/tables/frame_departments.h"
-#include "tool/tables/frame_disconts.h"
-#include "tool/tables/frame_logo.h"
-#include "tool/tables/frame_operators.h"
-#include "tool/tables/frame_payments.h"
-#include "tool/tables/frame_set_date_time.h"
+#include "tool/tables/barcode_mask_frame.h"
+#include "tool/tables/cliche_frame.h"
+#include "tool/tables/departments_frame.h"
+#include "tool/tables/discounts_frame.h"
+#include "tool/tables/logo_frame.h"
+#include "tool/tables/operators_frame.h"
+#include "tool/tables/payments_frame.h"
+#include "tool/tables/date_time_frame.h"
 
 namespace till::test {
 namespace {

@@ -1,0 +1,8 @@
+#pragma once
+// Registers the item-line and item-database page classes by name.
+
+namespace till {
+
+void RegisterPluFrames();
+
+}  // namespace till
