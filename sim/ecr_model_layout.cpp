@@ -31,6 +31,7 @@ EcrModelLayout Database(int number, std::string_view name, int capacity) {
   EcrModelLayout m = Model(number, name, capacity, 32, Items::Database, 'F', 30, 8, 10);
   m.payments = 8;
   m.barcodeMasks = 10;
+  m.plainOneRowLines = true;
   return m;
 }
 

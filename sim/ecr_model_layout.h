@@ -29,6 +29,7 @@ struct EcrModelLayout {
   Items items = Items::Lines;
   bool keyedLines = false;    // line n holds PLU n from the start
   bool departmentLines = false;  // the eighth item-line field is the department
+  bool plainOneRowLines = false;  // command files write and answer tables 1 and 5 without row number
   char configList = 0;        // field list of table 1 ('A'..'F'); 0: no table 1 or 5
   int operators = 0;
   int clicheLines = 0;

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "common/fields.h"
+#include "sim/command_file_lines.h"
 #include "sim/ecr_model_layout.h"
 #include "sim/row_text.h"
 
@@ -110,25 +111,27 @@ void OfflineRunner::RunCmdFile(const std::filesystem::path& cmdPath, OfflineRunR
 }
 
 std::vector<std::string> OfflineRunner::ExecuteFile(int ecrNo, const std::vector<std::string>& lines) {
+  const EcrModelLayout* model = FindModelLayout(tables_.ModelName(ecrNo));
+  const CommandFileLines layout(*model);
   std::vector<std::string> answers;
   for (const auto& line : lines) {
-    if (!line.empty()) ExecuteLine(ecrNo, line, answers);
+    if (!line.empty()) ExecuteLine(ecrNo, *model, layout, layout.Block(line), answers);
   }
   return answers;
 }
 
-void OfflineRunner::ExecuteLine(int ecrNo, const std::string& line, std::vector<std::string>& answers) {
+void OfflineRunner::ExecuteLine(int ecrNo, const EcrModelLayout& model, const CommandFileLines& layout,
+                                const std::string& line, std::vector<std::string>& answers) {
   const char letter = line[0];
   const std::string text = line.substr(1);
   const bool all = GetField(text, 2) == "0";
   const auto table = ParseInt64(GetField(text, 1));
   if (letter == 'R' && all && table) {
-    const EcrModelLayout* model = FindModelLayout(tables_.ModelName(ecrNo));
-    if (*table == 0 && model && model->items == EcrModelLayout::Items::Database) {
+    if (*table == 0 && model.items == EcrModelLayout::Items::Database) {
       for (int64_t from = 0;;) {
         const std::string a = tables_.Answer(ecrNo, "I0;" + std::to_string(from) + ";");
         if (Ends(a)) break;
-        answers.push_back(a);
+        answers.push_back(layout.Response('I', a));
         from = ParseInt64(GetField(a, 2)).value_or(0) + 1;
       }
       return;
@@ -136,7 +139,7 @@ void OfflineRunner::ExecuteLine(int ecrNo, const std::string& line, std::vector<
     for (int64_t row = 1;; ++row) {
       const std::string a = tables_.Answer(ecrNo, "R" + std::to_string(*table) + ";" + std::to_string(row) + ";");
       if (Ends(a)) break;
-      answers.push_back(a);
+      answers.push_back(layout.Response('R', a));
     }
     return;
   }
@@ -144,13 +147,13 @@ void OfflineRunner::ExecuteLine(int ecrNo, const std::string& line, std::vector<
     for (int64_t from = 1;;) {
       const std::string a = tables_.Answer(ecrNo, "T" + std::to_string(*table) + ";" + std::to_string(from) + ";");
       if (Ends(a)) break;
-      answers.push_back(a);
+      answers.push_back(layout.Response('T', a));
       from = ParseInt64(GetField(a, 2)).value_or(from) + 1;
     }
     return;
   }
   const std::string a = tables_.Answer(ecrNo, line);
-  if ((letter == 'R' || letter == 'I' || letter == 'T') && !Ends(a)) answers.push_back(a);
+  if ((letter == 'R' || letter == 'I' || letter == 'T') && !Ends(a)) answers.push_back(layout.Response(letter, a));
 }
 
 }  // namespace till

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "sim/command_file_lines.h"
+#include "sim/ecr_model_layout.h"
 #include "sim/ecr_tables.h"
 
 namespace till {
@@ -36,7 +38,9 @@ class OfflineRunner {
  private:
   // The answers of one table command file that go into its response file.
   std::vector<std::string> ExecuteFile(int ecrNo, const std::vector<std::string>& lines);
-  void ExecuteLine(int ecrNo, const std::string& line, std::vector<std::string>& answers);
+  // One line of a table command file, as the ECR's layout gives it the command block.
+  void ExecuteLine(int ecrNo, const EcrModelLayout& model, const CommandFileLines& layout, const std::string& block,
+                   std::vector<std::string>& answers);
 
   EcrTableStore& tables_;
   int32_t serialNo_;
