@@ -35,7 +35,8 @@ class ChildProcess {
       dup2(out[1], STDOUT_FILENO);
       dup2(out[1], STDERR_FILENO);
       std::vector<char*> argv;
-      std::string path = BinDir() + "/" + program;
+      // A program of the project by its name; any other by its absolute path.
+      std::string path = program.front() == '/' ? program : BinDir() + "/" + program;
       argv.push_back(path.data());
       std::vector<std::string> copy = args;
       for (std::string& a : copy) argv.push_back(a.data());
