@@ -1,6 +1,7 @@
 // tillhub-bridge: publishes what Tillhub's ECRs report while they sell to an MQTT broker,
 // through an on-disk queue, until SIGTERM or SIGINT.
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -130,6 +131,8 @@ bool Running(const till::BridgePaths& paths) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The queue holds sales, the key file opens the passwords: nothing the bridge makes is for others.
+  umask(077);
   const Args args = ParseArgs(argc, argv);
   till::BridgePaths paths(args.home.value_or(ExecutableFolder()));
   if (args.config) paths.ini = *args.config;
