@@ -2,7 +2,6 @@
 // The bridge as a real process between tillhubd on a simulated line and Debian's mosquitto
 // broker on a free loopback port, with a subscriber and a sales client in the test.
 #include <gtest/gtest.h>
-#include <mosquitto.h>
 
 #include <atomic>
 #include <map>
@@ -18,93 +17,11 @@
 #include "integration/hub_fixture.h"
 #include "sim/shop.h"
 #include "support/child_process.h"
+#include "support/mqtt_broker.h"
 #include "support/hub_client.h"
 #include "support/temp_dir.h"
 
 namespace till::test {
-
-// mosquitto with a persistent store, so that a subscriber's session and the messages queued
-// for it survive a restart of the broker.
-class MosquittoBroker {
- public:
-  explicit MosquittoBroker(const TempDir& dir) : port_(FreeTcpPort()), dir_(dir.path()) {
-    std::filesystem::create_directories(dir_ / "mosquitto");
-  }
-  // Restarts keep the port and the store.
-  void Start() {
-    const auto conf = dir_ / "mosquitto.conf";
-    WriteFile(conf, "listener " + std::to_string(port_) + " 127.0.0.1\n" + listenerConf +
-                        "persistence true\npersistence_location " + (dir_ / "mosquitto").string() + "/\nuser root\n");
-    process_ = std::make_unique<ChildProcess>("/usr/sbin/mosquitto", std::vector<std::string>{"-c", conf.string()});
-    ASSERT_TRUE(process_->WaitForLine(" running", 10000)) << process_->Output();
-  }
-  void Stop() {
-    if (process_) {
-      EXPECT_EQ(process_->Stop(SIGTERM), 0) << process_->Output();
-    }
-    process_.reset();
-  }
-  uint16_t Port() const { return port_; }
-
-  // The options of the listener (TLS files, authentication).
-  std::string listenerConf = "allow_anonymous true\n";
-
- private:
-  uint16_t port_;
-  std::filesystem::path dir_;
-  std::unique_ptr<ChildProcess> process_;
-};
-
-struct Received {
-  std::string topic;
-  nlohmann::json doc;
-};
-
-// A QoS 1 subscriber to tillhub/# with a session that outlives its connection.
-class Subscriber {
- public:
-  explicit Subscriber(uint16_t port) {
-    mosq_ = mosquitto_new("bridge-test-subscriber", false, this);
-    mosquitto_reconnect_delay_set(mosq_, 1, 1, false);
-    mosquitto_connect_callback_set(mosq_, [](mosquitto* m, void*, int rc) {
-      if (rc == 0) mosquitto_subscribe(m, nullptr, "tillhub/#", 1);
-    });
-    mosquitto_subscribe_callback_set(mosq_, [](mosquitto*, void* self, int, int, const int*) {
-      static_cast<Subscriber*>(self)->subscribed_ = true;
-    });
-    mosquitto_message_callback_set(mosq_, [](mosquitto*, void* self, const mosquitto_message* m) {
-      auto* me = static_cast<Subscriber*>(self);
-      Received r{m->topic, nlohmann::json::parse(std::string(static_cast<const char*>(m->payload), std::size_t(m->payloadlen)))};
-      std::lock_guard guard(me->lock_);
-      me->received_.push_back(std::move(r));
-    });
-    mosquitto_connect_async(mosq_, "127.0.0.1", port, 30);
-    mosquitto_loop_start(mosq_);
-    EXPECT_TRUE(WaitFor([&] { return subscribed_.load(); }, 10000)) << "the subscriber did not subscribe";
-  }
-  ~Subscriber() {
-    mosquitto_disconnect(mosq_);
-    mosquitto_loop_stop(mosq_, true);
-    mosquitto_destroy(mosq_);
-  }
-  std::vector<Received> Messages() const {
-    std::lock_guard guard(lock_);
-    return received_;
-  }
-  // Different event ids seen so far.
-  std::size_t Distinct() const {
-    std::lock_guard guard(lock_);
-    std::set<std::string> ids;
-    for (const auto& r : received_) ids.insert(r.doc["event_id"].get<std::string>());
-    return ids.size();
-  }
-
- private:
-  mosquitto* mosq_ = nullptr;
-  std::atomic<bool> subscribed_{false};
-  mutable std::mutex lock_;
-  std::vector<Received> received_;
-};
 
 struct Copy {
   uint8_t ecr, set, code;
@@ -164,7 +81,7 @@ class BridgeOnHub : public HubOnSimLine {
  protected:
   void SetUp() override {
     HubOnSimLine::SetUp();
-    broker = std::make_unique<MosquittoBroker>(bridgeHome);
+    broker = std::make_unique<MosquittoBroker>(bridgeHome.path());
     broker->Start();
     subscriber = std::make_unique<Subscriber>(broker->Port());
   }
@@ -175,7 +92,9 @@ class BridgeOnHub : public HubOnSimLine {
     bridge.reset();
     shopClient.reset();
     subscriber.reset();
-    if (broker) broker->Stop();
+    if (broker) {
+      EXPECT_EQ(broker->Stop(), 0);
+    }
     HubOnSimLine::TearDown();
   }
 

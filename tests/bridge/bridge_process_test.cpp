@@ -168,7 +168,7 @@ TEST_F(BridgeProcess, BrokerStoppedAndStartedAgainLosesNothing) {
   StartShop();
   ASSERT_TRUE(WaitFor([&] { return subscriber->Distinct() >= 20; }, 20000)) << bridge->Output();
 
-  broker->Stop();
+  ASSERT_EQ(broker->Stop(), 0);
   ASSERT_TRUE(bridge->WaitForLine("Lost the broker", 10000)) << bridge->Output();
   const std::size_t atStop = shopClient->Count();
   ASSERT_TRUE(WaitFor([&] { return shopClient->Count() >= atStop + 30; }, 20000));
