@@ -87,7 +87,9 @@ void BrokerClient::Connect(int timeoutMs, int stopFd) {
   while (connackRc_ < 0) {
     const int64_t left = deadline - TickMs();
     if (left <= 0) throw BrokerError("The broker " + Address() + " did not accept the connection in time");
-    if (!Service(int(left), stopFd)) throw BrokerError("The broker " + Address() + " closed the connection: " + error_);
+    // A broker that refuses a session answers and closes at once: the answer says why.
+    if (!Service(int(left), stopFd) && connackRc_ <= 0)
+      throw BrokerError("The broker " + Address() + " closed the connection: " + error_);
     pollfd p{stopFd, POLLIN, 0};
     if (poll(&p, 1, 0) > 0) throw BrokerError("stopped");
   }

@@ -82,6 +82,7 @@ class BridgeOnHub : public HubOnSimLine {
   void SetUp() override {
     HubOnSimLine::SetUp();
     broker = std::make_unique<MosquittoBroker>(bridgeHome.path());
+    ConfigureBroker(*broker);
     broker->Start();
     subscriber = std::make_unique<Subscriber>(broker->Port());
   }
@@ -97,6 +98,8 @@ class BridgeOnHub : public HubOnSimLine {
     }
     HubOnSimLine::TearDown();
   }
+
+  virtual void ConfigureBroker(MosquittoBroker&) {}
 
   std::string Ini() const {
     return "[Tillhub]\nHost=127.0.0.1\nPort=" + std::to_string(port) + "\nECRs=1-3\n[Broker]\nHost=127.0.0.1\nPort=" +

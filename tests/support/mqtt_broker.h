@@ -37,7 +37,7 @@ class MosquittoBroker {
   // Restarts keep the port and the store.
   void Start() {
     const auto conf = dir_ / "mosquitto.conf";
-    WriteFile(conf, "listener " + std::to_string(port_) + " 127.0.0.1\n" + listenerConf +
+    WriteFile(conf, globalConf + "listener " + std::to_string(port_) + " 127.0.0.1\n" + listenerConf +
                         "persistence true\npersistence_location " + (dir_ / "mosquitto").string() + "/\nuser root\n");
     process_ = std::make_unique<ChildProcess>("/usr/sbin/mosquitto", std::vector<std::string>{"-c", conf.string()});
     if (!process_->WaitForLine(" running", 10000)) throw std::runtime_error("mosquitto did not start:\n" + process_->Output());
@@ -50,7 +50,9 @@ class MosquittoBroker {
   }
   uint16_t Port() const { return port_; }
 
-  // The options of the listener (TLS files, authentication).
+  // Options before the first listener, and the first listener's own (further listeners may
+  // follow there, with per_listener_settings in globalConf).
+  std::string globalConf;
   std::string listenerConf = "allow_anonymous true\n";
 
  private:
