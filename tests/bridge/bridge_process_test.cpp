@@ -232,6 +232,28 @@ TEST_F(BridgeProcess, BridgeKilledMidRunGoesOnFromItsQueue) {
   EXPECT_LE(messages.size() - docs.size(), 3u * 256u);
 }
 
+TEST_F(BridgeProcess, TillhubRestartedTheBridgeRegistersAgain) {
+  StartBridge();
+  shopClient = std::make_unique<ShopClient>(port, std::vector<uint8_t>{1, 2, 3});
+  const std::string serial = std::to_string(kSerial + 1);
+  sim.QueueOnLine(1, serial + ";1;0;1;7;0812;");
+  ASSERT_TRUE(WaitFor([&] { return subscriber->Distinct() == 1; }, 10000)) << bridge->Output();
+
+  shopClient.reset();
+  ASSERT_EQ(hub->Stop(SIGTERM), 0) << hub->Output();
+  ASSERT_TRUE(bridge->WaitForLine("Connection to Tillhub 127.0.0.1:" + std::to_string(port) + " lost", 10000))
+      << bridge->Output();
+  keepPort = true;
+  StartHub();
+  ASSERT_TRUE(bridge->WaitForLine("Listening to 3 ECRs", 15000)) << bridge->Output();
+  shopClient = std::make_unique<ShopClient>(port, std::vector<uint8_t>{1, 2, 3});
+  sim.QueueOnLine(1, serial + ";2;0;1;8;0815;");
+  ASSERT_TRUE(WaitFor([&] { return subscriber->Distinct() == 2; }, 10000)) << bridge->Output();
+  const auto docs = Distinct(subscriber->Messages());
+  EXPECT_EQ(docs[1]["seq"], 2);
+  EXPECT_EQ(docs[1]["fields"]["receipt"]["value"], "8");
+}
+
 TEST_F(BridgeProcess, CheckConfigTriesTillhubAndTheBroker) {
   WriteFile(bridgeHome / "tillhub-bridge.INI", Ini());
   int status = -1;
