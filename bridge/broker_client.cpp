@@ -2,6 +2,7 @@
 
 #include <mosquitto.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -79,7 +80,7 @@ bool BrokerClient::Fail(int rc, const char* what) {
   return false;
 }
 
-void BrokerClient::Connect(int timeoutMs, int stopFd) {
+void BrokerClient::Connect(int timeoutMs, int wakeFd, const std::function<bool()>& stopped) {
   const int rc = mosquitto_connect(mosq_, options_.host.c_str(), options_.port, options_.keepAliveSeconds);
   if (rc != MOSQ_ERR_SUCCESS) throw BrokerError("Cannot connect to the broker " + Address() + ": " + ErrorText(rc));
   connected_ = true;
@@ -88,10 +89,12 @@ void BrokerClient::Connect(int timeoutMs, int stopFd) {
     const int64_t left = deadline - TickMs();
     if (left <= 0) throw BrokerError("The broker " + Address() + " did not accept the connection in time");
     // A broker that refuses a session answers and closes at once: the answer says why.
-    if (!Service(int(left), stopFd) && connackRc_ <= 0)
+    if (!Service(int(left), wakeFd) && connackRc_ <= 0)
       throw BrokerError("The broker " + Address() + " closed the connection: " + error_);
-    pollfd p{stopFd, POLLIN, 0};
-    if (poll(&p, 1, 0) > 0) throw BrokerError("stopped");
+    // Whoever woke us learns about the connection from the caller, once it is made.
+    uint64_t ignored = 0;
+    [[maybe_unused]] const ssize_t n = read(wakeFd, &ignored, sizeof ignored);
+    if (stopped && stopped()) throw BrokerError("stopped");
   }
   if (connackRc_ != 0)
     throw BrokerError("The broker " + Address() + " refused the connection: " + mosquitto_connack_string(connackRc_));

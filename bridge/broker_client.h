@@ -35,9 +35,9 @@ class BrokerClient {
   BrokerClient(const BrokerClient&) = delete;
   BrokerClient& operator=(const BrokerClient&) = delete;
 
-  // Connects and waits for the broker to accept the session, up to timeoutMs or until wakeFd
-  // becomes readable. Throws BrokerError with the reason.
-  void Connect(int timeoutMs, int stopFd);
+  // Connects and waits for the broker to accept the session, up to timeoutMs; wakeFd (an
+  // eventfd, drained here) breaks the wait to ask `stopped`. Throws BrokerError with the reason.
+  void Connect(int timeoutMs, int wakeFd, const std::function<bool()>& stopped = {});
   // Sends a QoS 1 message; its message id, which onPublished reports when the broker has it.
   int Publish(const std::string& topic, const std::string& payload);
   // Waits up to timeoutMs for the connection or wakeFd, then does the reading, writing and

@@ -7,6 +7,7 @@
 #include "bridge/bridge_log.h"
 #include "bridge/broker_client.h"
 #include "bridge/local_time.h"
+#include "common/ticks.h"
 
 namespace till {
 
@@ -22,10 +23,10 @@ void Publisher::Stop() {
 
 bool Publisher::Pause(int ms) {
   pollfd p{wake_.Fd(), POLLIN, 0};
-  const int64_t until = UnixMs() + ms;
+  const int64_t until = TickMs() + ms;
   // New events do not shorten the wait; only Stop does.
   while (!stop_) {
-    const int64_t left = until - UnixMs();
+    const int64_t left = until - TickMs();
     if (left <= 0) break;
     if (poll(&p, 1, int(left)) > 0) wake_.Drain();
   }
@@ -46,7 +47,7 @@ void Publisher::Run() {
   while (!stop_) {
     try {
       BrokerClient client(options_.broker, options_.window);
-      client.Connect(10000, wake_.Fd());
+      client.Connect(10000, wake_.Fd(), [this] { return stop_.load(); });
       BridgeLog("Connected to the broker " + client.Address() + "; " + std::to_string(queue_.Count()) +
                 " events queued");
       SetState("connected to " + client.Address());
