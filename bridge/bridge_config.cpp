@@ -7,6 +7,7 @@
 #include "common/code_tables.h"
 #include "common/credentials/credential_protector.h"
 #include "common/ini_file.h"
+#include "common/text_encoding.h"
 #include "common/trim.h"
 
 namespace till {
@@ -52,6 +53,7 @@ std::string Secret(const IniFile& ini, const CredentialProtector& protector, std
 // A topic level: no separators or wildcards of MQTT.
 void CheckTopicLevel(const std::string& value, std::string_view section, std::string_view key) {
   if (value.empty()) throw ConfigError(Where(section, key) + " is missing");
+  if (!IsValidUtf8(value)) throw ConfigError(Where(section, key) + " must be UTF-8 text");
   if (value.find_first_of("/+#") != std::string::npos || value.find('\0') != std::string::npos)
     throw ConfigError(Where(section, key) + " must not contain '/', '+' or '#': \"" + value + "\"");
 }

@@ -71,7 +71,8 @@ std::string EventDocument(const DocumentContext& context, const HubEvent& event)
       {"fields", std::move(fields)},
       {"text", ToUtf8(event.text, context.codePage)},
   };
-  return doc.dump();
+  // Every text is UTF-8 by now; should one not be, it is replaced rather than costing the event.
+  return doc.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 }  // namespace till
