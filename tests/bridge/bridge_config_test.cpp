@@ -68,6 +68,7 @@ TEST_F(BridgeConfigTest, WrongValuesNameTheirSectionAndKey) {
       {"[Broker]\nTLS=0\n", "[Bridge] Shop is missing"},
       {"[Bridge]\nShop=a/b\n[Broker]\nTLS=0\n", "[Bridge] Shop must not contain '/', '+' or '#'"},
       {"[Bridge]\nShop=#\n[Broker]\nTLS=0\n", "[Bridge] Shop must not contain"},
+      {"[Bridge]\nShop=caf\xE9\n[Broker]\nTLS=0\n", "[Bridge] Shop must be UTF-8 text"},
       {"[Bridge]\nShop=s1\n", "[Broker] TLS needs CAFile or CAPath"},
       {ok + "Port=70000\n", "[Broker] Port must be a number from 1 to 65535, not \"70000\""},
       {ok + "CertFile=/c.pem\n", "[Broker] CertFile and KeyFile go together"},
