@@ -268,7 +268,7 @@ TEST_F(BridgeProcess, CheckConfigTriesTillhubAndTheBroker) {
   EXPECT_NE(out.find("broker: FAILED: Cannot connect to the broker 127.0.0.1:" + std::to_string(broker->Port())),
             std::string::npos) << out;
 
-  WriteFile(bridgeHome / "tillhub-bridge.INI", "[Bridge]\nShop=a/b\n");
+  WriteFile(bridgeHome / "tillhub-bridge.INI", "[Bridge]\nShop=a/b\n[Broker]\nTLS=0\n");
   out = RunBridge({"--home", bridgeHome.path().string(), "--check-config"}, &status);
   EXPECT_EQ(status, 1) << out;
   EXPECT_NE(out.find("[Bridge] Shop must not contain"), std::string::npos) << out;

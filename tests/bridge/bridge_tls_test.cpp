@@ -68,9 +68,9 @@ TEST_F(BridgeTls, ConnectsWithTheBrokersCaAndItsUserAndPublishes) {
             std::string::npos) << out;
 
   bridge = std::make_unique<ChildProcess>("tillhub-bridge", std::vector<std::string>{"--home", bridgeHome.path().string()});
-  ASSERT_TRUE(bridge->WaitForLine("Connected to the broker 127.0.0.1:" + std::to_string(tlsPort) + " (TLS)", 10000))
+  ASSERT_TRUE(WaitForLines(*bridge, {"Connected to the broker 127.0.0.1:" + std::to_string(tlsPort) + " (TLS)",
+                                     "Listening to 3 ECRs"}, 10000))
       << bridge->Output();
-  ASSERT_TRUE(bridge->WaitForLine("Listening to 3 ECRs", 10000)) << bridge->Output();
   shopClient = std::make_unique<ShopClient>(port, std::vector<uint8_t>{1, 2, 3});
   sim.QueueOnLine(2, std::to_string(kSerial + 2) + ";4;0;1;7;0812;");
   ASSERT_TRUE(WaitFor([&] { return subscriber->Distinct() == 1; }, 10000)) << bridge->Output();
