@@ -50,7 +50,7 @@ std::unique_ptr<test::ChildProcess> StartBridge(const std::filesystem::path& hom
                       "\n[Broker]\nHost=127.0.0.1\nPort=" + std::to_string(brokerPort) + "\nTLS=0\n[Bridge]\nShop=" + shop +
                       "\n");
   auto bridge = std::make_unique<test::ChildProcess>("tillhub-bridge", std::vector<std::string>{"--home", home.string()});
-  if (!bridge->WaitForLine("Listening to", 10000) || !bridge->WaitForLine("Connected to the broker", 10000))
+  if (!bridge->WaitForLines({"Listening to", "Connected to the broker"}, 10000))
     throw std::runtime_error("tillhub-bridge did not start:\n" + bridge->Output());
   return bridge;
 }

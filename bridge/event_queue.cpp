@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <random>
+#include <thread>
 
 #include "common/fields.h"
 
@@ -32,6 +34,15 @@ std::string NewQueueId() {
   return text;
 }
 
+// The two connections of the bridge take turns at writing, each for well under a millisecond.
+// SQLite's own busy wait sleeps up to 100 ms at a time, which would hold an event back that
+// long; this one looks again every 100 microseconds, for up to 10 seconds.
+int WaitBriefly(void*, int attempts) {
+  if (attempts >= 100000) return 0;
+  std::this_thread::sleep_for(std::chrono::microseconds(100));
+  return 1;
+}
+
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS events("
     " seq INTEGER PRIMARY KEY AUTOINCREMENT,"  // AUTOINCREMENT: a seq is never handed out twice
@@ -49,10 +60,18 @@ EventQueue::EventQueue(const std::filesystem::path& file, Mode mode) : file_(fil
     db_ = nullptr;
     throw QueueError("Cannot open the queue \"" + file.string() + "\": " + text);
   }
-  sqlite3_busy_timeout(db_, 10000);
+  sqlite3_busy_handler(db_, &WaitBriefly, nullptr);
   if (mode != Mode::ReadOnly) {
     Exec("PRAGMA journal_mode=WAL");
-    Exec(mode == Mode::Durable ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
+    if (mode == Mode::Durable) {
+      Exec("PRAGMA synchronous=FULL");
+      // Checkpoints are the other connection's work, so that storing an event never waits
+      // for one.
+      Exec("PRAGMA wal_autocheckpoint=0");
+    } else {
+      Exec("PRAGMA synchronous=NORMAL");
+      Exec("PRAGMA journal_size_limit=67108864");
+    }
     Exec("BEGIN IMMEDIATE");
     Exec(kSchema);
     if (!State("queue_id")) {

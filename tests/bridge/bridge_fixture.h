@@ -109,22 +109,7 @@ class BridgeOnHub : public HubOnSimLine {
   void StartBridge() {
     WriteFile(bridgeHome / "tillhub-bridge.INI", Ini());
     bridge = std::make_unique<ChildProcess>("tillhub-bridge", std::vector<std::string>{"--home", bridgeHome.path().string()});
-    ASSERT_TRUE(WaitForLines(*bridge, {"Listening to 3 ECRs", "Connected to the broker"}, 10000)) << bridge->Output();
-  }
-  // Lines of a process that just started, in any order (its threads race).
-  static bool WaitForLines(ChildProcess& p, const std::vector<std::string>& texts, int timeoutMs) {
-    const int64_t deadline = TickMs() + timeoutMs;
-    auto all = [&] {
-      const std::string out = p.Output();
-      for (const auto& t : texts)
-        if (out.find(t) == std::string::npos) return false;
-      return true;
-    };
-    while (!all()) {
-      const int64_t left = deadline - TickMs();
-      if (left <= 0 || !p.WaitForLine("", int(left))) return all();
-    }
-    return true;
+    ASSERT_TRUE(bridge->WaitForLines({"Listening to 3 ECRs", "Connected to the broker"}, 10000)) << bridge->Output();
   }
   // The ECRs sell quickly; questions are answered, fiscal questions given up soon.
   void StartShop() {

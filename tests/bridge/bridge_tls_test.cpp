@@ -68,7 +68,7 @@ TEST_F(BridgeTls, ConnectsWithTheBrokersCaAndItsUserAndPublishes) {
             std::string::npos) << out;
 
   bridge = std::make_unique<ChildProcess>("tillhub-bridge", std::vector<std::string>{"--home", bridgeHome.path().string()});
-  ASSERT_TRUE(WaitForLines(*bridge, {"Connected to the broker 127.0.0.1:" + std::to_string(tlsPort) + " (TLS)",
+  ASSERT_TRUE(bridge->WaitForLines({"Connected to the broker 127.0.0.1:" + std::to_string(tlsPort) + " (TLS)",
                                      "Listening to 3 ECRs"}, 10000))
       << bridge->Output();
   shopClient = std::make_unique<ShopClient>(port, std::vector<uint8_t>{1, 2, 3});

@@ -79,6 +79,21 @@ class ChildProcess {
       pending_.append(buf, static_cast<std::size_t>(n));
     }
   }
+  // Waits until every text has appeared in the output, in any order (a process whose threads
+  // race prints them as they come); false when the deadline passed or the output ended first.
+  bool WaitForLines(const std::vector<std::string>& texts, int timeoutMs) {
+    const int64_t deadline = TickMs() + timeoutMs;
+    auto all = [&] {
+      for (const auto& t : texts)
+        if (output_.find(t) == std::string::npos) return false;
+      return true;
+    };
+    while (!all()) {
+      const int64_t left = deadline - TickMs();
+      if (left <= 0 || !WaitForLine("", static_cast<int>(left))) return all();
+    }
+    return true;
+  }
   // Everything the process wrote so far that has been read.
   std::string Output() const { return output_ + pending_; }
 
