@@ -83,7 +83,9 @@ void Publisher::Serve(BrokerClient& client) {
     inflight_.erase(it);
   };
   while (!stop_) {
-    RemoveAcknowledged();
+    // Under load acknowledgements leave the queue in batches, one transaction each; when
+    // nothing is in flight any more, at once.
+    if (acknowledged_.size() >= 128 || inflight_.empty()) RemoveAcknowledged();
     if (!FillWindow(client)) return;
     if (!client.Service(1000, wake_.Fd())) {
       RemoveAcknowledged();

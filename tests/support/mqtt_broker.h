@@ -37,8 +37,9 @@ class MosquittoBroker {
   // Restarts keep the port and the store.
   void Start() {
     const auto conf = dir_ / "mosquitto.conf";
-    // No limit on what waits for a subscriber: the tests count every message.
-    WriteFile(conf, "max_queued_messages 0\n" + globalConf + "listener " + std::to_string(port_) + " 127.0.0.1\n" + listenerConf +
+    // No limit on what waits for a subscriber or is in flight to it: the tests count every
+    // message, the benchmark measures the bridge and not the subscriber's round trips.
+    WriteFile(conf, "max_queued_messages 0\nmax_inflight_messages 0\n" + globalConf + "listener " + std::to_string(port_) + " 127.0.0.1\n" + listenerConf +
                         "persistence true\npersistence_location " + (dir_ / "mosquitto").string() + "/\nuser root\n");
     process_ = std::make_unique<ChildProcess>("/usr/sbin/mosquitto", std::vector<std::string>{"-c", conf.string()});
     if (!process_->WaitForLine(" running", 10000)) throw std::runtime_error("mosquitto did not start:\n" + process_->Output());
