@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libgl-dev
   libcurl4-openssl-dev libsodium-dev
+  libmosquitto-dev mosquitto libsqlite3-dev nlohmann-json3-dev
   python3 python3-pyftpdlib
   xvfb xauth
   libc-bin locales

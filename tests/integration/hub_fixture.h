@@ -35,7 +35,8 @@ class HubOnSimLine : public ::testing::Test {
   }
 
   void StartHub(const std::vector<std::string>& extra = {}) {
-    port = FreeTcpPort();
+    // A restart on the same port lets clients that reconnect by themselves find it again.
+    if (port == 0 || !keepPort) port = FreeTcpPort();
     std::vector<std::string> args = {"--home", home.path().string(), "--device",
                                      (home / "line").string(), "--tcp-port", std::to_string(port)};
     args.insert(args.end(), extra.begin(), extra.end());
@@ -61,6 +62,7 @@ class HubOnSimLine : public ::testing::Test {
   TempDir home;
   EcrSimulator sim;
   uint16_t port = 0;
+  bool keepPort = false;
   std::unique_ptr<ChildProcess> hub;
 };
 

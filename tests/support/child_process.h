@@ -35,7 +35,8 @@ class ChildProcess {
       dup2(out[1], STDOUT_FILENO);
       dup2(out[1], STDERR_FILENO);
       std::vector<char*> argv;
-      std::string path = BinDir() + "/" + program;
+      // A program of the project by its name; any other by its absolute path.
+      std::string path = program.front() == '/' ? program : BinDir() + "/" + program;
       argv.push_back(path.data());
       std::vector<std::string> copy = args;
       for (std::string& a : copy) argv.push_back(a.data());
@@ -77,6 +78,21 @@ class ChildProcess {
       if (n <= 0) return std::nullopt;
       pending_.append(buf, static_cast<std::size_t>(n));
     }
+  }
+  // Waits until every text has appeared in the output, in any order (a process whose threads
+  // race prints them as they come); false when the deadline passed or the output ended first.
+  bool WaitForLines(const std::vector<std::string>& texts, int timeoutMs) {
+    const int64_t deadline = TickMs() + timeoutMs;
+    auto all = [&] {
+      for (const auto& t : texts)
+        if (output_.find(t) == std::string::npos) return false;
+      return true;
+    };
+    while (!all()) {
+      const int64_t left = deadline - TickMs();
+      if (left <= 0 || !WaitForLine("", static_cast<int>(left))) return all();
+    }
+    return true;
   }
   // Everything the process wrote so far that has been read.
   std::string Output() const { return output_ + pending_; }

@@ -2,7 +2,7 @@
 
 #include "common/ini_file.h"
 #include "common/log_file.h"
-#include "tool/shell/credential_protector.h"
+#include "common/credentials/credential_protector.h"
 #include "tool/shell/ecr_model.h"
 
 namespace till {

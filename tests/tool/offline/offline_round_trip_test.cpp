@@ -10,7 +10,7 @@
 #include "tool/offline/text_lines.h"
 #include "tool/shell/ecr_model.h"
 #include "tool/shell/frame_class.h"
-#include "tool/tables/frame_logo.h"
+#include "tool/tables/logo_frame.h"
 
 #include <gtest/gtest.h>
 

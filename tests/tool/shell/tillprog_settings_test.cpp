@@ -5,7 +5,7 @@
 
 #include "support/temp_dir.h"
 #include "tool/shell/config_home.h"
-#include "tool/shell/credential_protector.h"
+#include "common/credentials/credential_protector.h"
 
 namespace till {
 namespace {

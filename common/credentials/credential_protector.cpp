@@ -1,4 +1,4 @@
-#include "tool/shell/credential_protector.h"
+#include "common/credentials/credential_protector.h"
 
 #include <fcntl.h>
 #include <sodium.h>
