@@ -15,7 +15,7 @@ struct Step {
   bool alive;
 };
 
-void Run(const std::vector<Step>& steps) {
+void Walk(const std::vector<Step>& steps) {
   TPollWatchdog watchdog(kLimit);
   for (const Step& s : steps) {
     EXPECT_EQ(watchdog.Alive(s.progress, s.at), s.alive)
@@ -24,7 +24,7 @@ void Run(const std::vector<Step>& steps) {
 }
 
 TEST(PollWatchdog, ATurningLoopIsAliveAStandingOneOnlyWithinTheLimit) {
-  Run({
+  Walk({
       {0, {5, false}, true},      // first look
       {500, {9, false}, true},    // turned
       {1400, {9, false}, true},   // standing, 900 ms since it last moved
@@ -35,7 +35,7 @@ TEST(PollWatchdog, ATurningLoopIsAliveAStandingOneOnlyWithinTheLimit) {
 }
 
 TEST(PollWatchdog, ARestingThreadIsAliveHoweverLongItRests) {
-  Run({
+  Walk({
       {0, {3, true}, true},
       {60000, {3, true}, true},
       // Woken, it must turn within the limit counted from its last rest.
@@ -46,7 +46,7 @@ TEST(PollWatchdog, ARestingThreadIsAliveHoweverLongItRests) {
 
 TEST(PollWatchdog, ANewThreadStartsItsCountAnew) {
   // A replaced poll thread counts from 0 again: a changed count is movement.
-  Run({
+  Walk({
       {0, {400, false}, true},
       {900, {0, false}, true},
       {1800, {0, false}, true},
