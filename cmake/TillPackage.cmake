@@ -32,28 +32,31 @@ set(CPACK_DEBIAN_SERVER_PACKAGE_CONTROL_EXTRA ${ctl}/server/postinst)
 set(CPACK_DEBIAN_SERVER_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 string(CONCAT CPACK_COMPONENT_SERVER_DESCRIPTION
   "ECR server for cash registers on a serial line (headless)\n"
-  "tillhubd owns one RS-232 line with up to 99 electronic cash registers, polls the\n"
-  "registers that client programs use, carries their commands and answers over TCP\n"
-  "and forwards what the registers send while they sell. It runs as a systemd service\n"
-  "(one per serial line with tillhubd@.service). The package also holds ecrsim, a\n"
-  "simulated line of cash registers for trying clients without hardware.")
+  "tillhubd owns one RS-232 line with up to 99 electronic cash registers,\n"
+  "polls the registers that client programs use, carries their commands and\n"
+  "answers over TCP and forwards what the registers send while they sell.\n"
+  "It runs as a systemd service (one per serial line with\n"
+  "tillhubd@.service). The package also holds ecrsim, a simulated line of\n"
+  "cash registers for trying clients without hardware.")
 
 set(CPACK_DEBIAN_TRAY_PACKAGE_NAME tillhub)
 set(CPACK_DEBIAN_TRAY_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_TRAY_PACKAGE_CONTROL_EXTRA ${ctl}/tray/conffiles)
 string(CONCAT CPACK_COMPONENT_TRAY_DESCRIPTION
   "ECR server for cash registers on a serial line, with a tray icon\n"
-  "tillhub is the ECR server of the tillhubd package with a desktop user interface: a\n"
-  "tray menu to start, stop and set up the server, a status window, the access\n"
-  "passwords and the line tools. Its interface and manual are in English and Bulgarian.")
+  "tillhub is the ECR server of the tillhubd package with a desktop user\n"
+  "interface: a tray menu to start, stop and set up the server, a status\n"
+  "window, the access passwords and the line tools. Its interface and\n"
+  "manual are in English and Bulgarian.")
 
 set(CPACK_DEBIAN_TOOL_PACKAGE_NAME tillprog)
 set(CPACK_DEBIAN_TOOL_PACKAGE_SECTION utils)
 string(CONCAT CPACK_COMPONENT_TOOL_DESCRIPTION
   "programming tool for electronic cash registers\n"
-  "tillprog reads, edits, checks and writes the tables of 19 cash register models\n"
-  "(items, operators, departments, receipt lines, discounts, configuration, reports)\n"
-  "through the ECR server, keeps them as CSV files and prepares command sets that\n"
-  "travel by FTP or SD card. tillprog-cli does every page action from the command line.")
+  "tillprog reads, edits, checks and writes the tables of 19 cash register\n"
+  "models (items, operators, departments, receipt lines, discounts,\n"
+  "configuration, reports) through the ECR server, keeps them as CSV files\n"
+  "and prepares command sets that travel by FTP or SD card. tillprog-cli\n"
+  "does every page action from the command line.")
 
 include(CPack)
