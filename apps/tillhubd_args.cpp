@@ -94,7 +94,7 @@ Args ParseArgs(int argc, char** argv, const char* usage) {
   if (a.tool != Tool::None && a.closePassword) Fail("-Q does not apply to the tools");
   if (a.status && (a.tool != Tool::None || a.closePassword)) Fail("status takes no other command");
   if (a.tool == Tool::TestLine && !a.testEcr) Fail("test-line needs --ecr N");
-  if (a.home.empty()) a.home = till::ExecutableFolder();
+  if (a.home.empty()) a.home = till::DefaultHubHome(ProgramName());
   return a;
 }
 

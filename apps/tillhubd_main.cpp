@@ -24,6 +24,7 @@
 #include "server/line/simple_com_object.h"
 #include "server/line/test_engine.h"
 #include "server/requests/reactor.h"
+#include "server/service/journal_log.h"
 #include "server/settings/settings_file.h"
 #include "server/shell/hub.h"
 #include "server/shell/hub_ini.h"
@@ -32,6 +33,7 @@
 #include "server/shell/param_list.h"
 #include "server/settings/server_settings.h"
 #include "tillhubd_args.h"
+#include "tillhubd_service.h"
 
 namespace {
 
@@ -85,7 +87,7 @@ int main(int argc, char** argv) {
   if (args.status) return Status(paths);
   if (args.tool != Tool::None) return RunTool(args, paths);
 
-  till::OpenLogAt(paths.Home, paths.ExeName);
+  till::StartServerLog(paths);
   till::InstanceLock lock;
   if (!AcquireHomeLock(lock, paths)) return 1;
   // SIGTERM and SIGINT arrive as readable events of the main loop.
@@ -97,8 +99,10 @@ int main(int argc, char** argv) {
     till::THub hub(reactor, paths, args.overrides);
     till::TSelfMessenger messenger;
     messenger.Listen(paths.Socket());
+    ServiceLink service(reactor, hub);
 
     auto close = [&] {
+      service.Stopping();
       hub.Close();
       reactor.Stop();
     };
@@ -114,6 +118,7 @@ int main(int argc, char** argv) {
     }
     std::cout << hub.Title() << " started on " << hub.DevicePath() << ", TCP port "
               << hub.TcpPort() << std::endl;
+    service.Ready();
     reactor.Run();
   } catch (const std::exception& e) {
     std::cerr << "tillhubd: " << e.what() << "\n";

@@ -7,6 +7,7 @@
 
 #include "common/log_file.h"
 #include "common/message_box.h"
+#include "common/program_files.h"
 #include "tool/cli/tillprog_cli.h"
 #ifdef TILL_CLI_PICTURES
 #include "apps/cli_picture_loader.h"
@@ -17,7 +18,10 @@ int main(int argc, char** argv) {
   till::CliEnvironment env;
   std::error_code ec;
   const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  env.ProgramDir = ec ? std::filesystem::current_path().string() : exe.parent_path().string();
+  // Installed, the settings live in the user's configuration folder (shared with tillprog).
+  env.ProgramDir = ec ? std::filesystem::current_path().string()
+                      : till::DefaultProgramHome(exe, "tillprog").string();
+  if (till::InstalledPrefix(exe)) std::filesystem::create_directories(env.ProgramDir, ec);
 #ifdef TILL_CLI_PICTURES
   env.Pictures = till::LoadPictureWithQt;
 #endif

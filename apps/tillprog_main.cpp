@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "common/message_box.h"
+#include "common/program_files.h"
 #include "common/version.h"
 #include "tool/gui/create_cmd_file_dialog.h"
 #include "tool/gui/frame_view.h"
@@ -163,7 +164,13 @@ int main(int argc, char** argv) {
   // The settings live beside the program, named like it with ".INI".
   const std::filesystem::path program = QFileInfo(QCoreApplication::applicationFilePath())
                                             .absoluteFilePath().toStdString();
-  const std::filesystem::path folder = home.empty() ? program.parent_path() : std::filesystem::path(home);
+  // Installed, they live in the user's configuration folder instead.
+  const std::filesystem::path folder =
+      home.empty() ? till::DefaultProgramHome(program, "tillprog") : std::filesystem::path(home);
+  if (home.empty() && till::InstalledPrefix(program)) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+  }
   const std::string iniPath = (folder / (program.stem().string() + ".INI")).string();
 
   till::QtMessageBox dialogs;

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <system_error>
 #include <typeinfo>
+#include <utility>
 
 namespace till {
 namespace {
@@ -23,6 +24,7 @@ struct LogState {
   int32_t size = 0;
   int32_t sizeLimit = kDefaultLogSizeLimit;
   uint8_t levelMask = 0;
+  std::function<void(std::string_view)> mirror;
 };
 
 LogState& State() {
@@ -121,8 +123,10 @@ int RotateLog() {
 int WriteLog(std::string_view text, uint8_t level) {
   LogState& s = State();
   std::lock_guard guard(s.lock);
+  const bool masked = level != 0 && (level & s.levelMask) == 0;
+  if (s.mirror && !masked) s.mirror(text);
   if (!s.file) return 1;
-  if (level != 0 && (level & s.levelMask) == 0) return 10;
+  if (masked) return 10;
   if (s.size >= s.sizeLimit) {
     RotateLocked(s);
     if (!s.file) return 1;
@@ -148,6 +152,12 @@ int LogException(std::string_view place, const std::exception& e, std::string_vi
   text += "\r\n";
   text += extra;
   return WriteLog(text, level);
+}
+
+void SetLogMirror(std::function<void(std::string_view text)> mirror) {
+  LogState& s = State();
+  std::lock_guard guard(s.lock);
+  s.mirror = std::move(mirror);
 }
 
 void SetLogSizeLimit(int32_t bytes) {

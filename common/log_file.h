@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,10 @@ int WriteLog(std::string_view text, uint8_t level = 0);  // 0; 1 not open; 10 ma
 int RotateLog();  // result of the OpenLog that ends it; 7 renaming failed
 int LogException(std::string_view place, const std::exception& e, std::string_view extra = {},
                  uint8_t level = 0);
+
+// Another place that every written line's text goes to (the system journal), called under the
+// log lock whether or not the file is open; empty: none.
+void SetLogMirror(std::function<void(std::string_view text)> mirror);
 
 void SetLogSizeLimit(int32_t bytes);
 void SetLogLevelMask(uint8_t mask);

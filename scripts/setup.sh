@@ -7,8 +7,9 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libgl-dev
-  libcurl4-openssl-dev libsodium-dev
+  libcurl4-openssl-dev libsodium-dev libsystemd-dev
   libmosquitto-dev mosquitto libsqlite3-dev nlohmann-json3-dev
+  pandoc librsvg2-bin man-db systemd
   python3 python3-pyftpdlib
   xvfb xauth
   libc-bin locales

@@ -90,8 +90,11 @@ bool IsTranslationFile(const std::filesystem::path& file) {
 }  // namespace
 
 TLanguageSelection::TLanguageSelection(std::filesystem::path executable,
-                                       std::filesystem::path settingsFile)
-    : executable_(std::move(executable)), settingsFile_(std::move(settingsFile)) {
+                                       std::filesystem::path settingsFile,
+                                       std::filesystem::path helpBase)
+    : executable_(std::move(executable)),
+      settingsFile_(std::move(settingsFile)),
+      helpBase_(std::move(helpBase)) {
   const std::string stored = StoredChoice();
   if (!stored.empty() && FileExists(stored)) {
     active_ = Upper(stored);
@@ -234,8 +237,11 @@ TLanguageOutcome TLanguageSelection::Apply(const std::string& abbrev) {
 }
 
 std::filesystem::path TLanguageSelection::HelpFile() const {
-  std::filesystem::path base = executable_;
-  base.replace_extension();
+  std::filesystem::path base = helpBase_;
+  if (base.empty()) {
+    base = executable_;
+    base.replace_extension();
+  }
   return ChooseHelpFile(base, active_);
 }
 

@@ -32,7 +32,9 @@ class TLanguageSelection {
  public:
   // Determines the active language: the user's choice when its file exists, else the
   // system's language when its file exists, else none.
-  TLanguageSelection(std::filesystem::path executable, std::filesystem::path settingsFile);
+  // helpBase: the help files' path without extension; empty: the executable's.
+  TLanguageSelection(std::filesystem::path executable, std::filesystem::path settingsFile,
+                     std::filesystem::path helpBase = {});
 
   // $XDG_CONFIG_HOME/tillhub/locales.ini or ~/.config/tillhub/locales.ini.
   static std::filesystem::path DefaultSettingsFile();
@@ -65,6 +67,7 @@ class TLanguageSelection {
 
   std::filesystem::path executable_;
   std::filesystem::path settingsFile_;
+  std::filesystem::path helpBase_;
   std::string active_;
 };
 

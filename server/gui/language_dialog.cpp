@@ -11,6 +11,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "common/log_file.h"
+#include "common/program_files.h"
 #include "server/gui/flag_pictures.h"
 #include "server/gui/hub_dialogs.h"
 
@@ -58,12 +60,21 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
 std::filesystem::path HubExecutable() {
-  return QCoreApplication::applicationFilePath().toStdString();
+  return ProgramDataBase(QCoreApplication::applicationFilePath().toStdString());
+}
+
+std::filesystem::path HubHelpFile() {
+  const TLanguageSelection languages(
+      HubExecutable(), TLanguageSelection::DefaultSettingsFile(),
+      ProgramDocBase(QCoreApplication::applicationFilePath().toStdString(), "tillhub"));
+  return languages.HelpFile();
 }
 
 void OpenHubHelp() {
-  const TLanguageSelection languages(HubExecutable(), TLanguageSelection::DefaultSettingsFile());
-  QDesktopServices::openUrl(QUrl::fromLocalFile(Q(languages.HelpFile().string())));
+  const std::filesystem::path help = HubHelpFile();
+  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(Q(help.string())))) {
+    WriteLog("Cannot open the help file " + help.string());
+  }
 }
 
 QString TfmLanguage::LanguageName(const std::string& abbrev) {

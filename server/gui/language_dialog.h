@@ -12,9 +12,12 @@ class QLabel;
 
 namespace till::gui {
 
-// The running executable; its language files and help files lie beside it.
+// The path the language files are named after: the running executable, or for an installed
+// program its name in the program's share folder.
 std::filesystem::path HubExecutable();
-// Opens the help file of the active language (HTML) in the user's browser.
+// The help file (HTML manual) of the active language.
+std::filesystem::path HubHelpFile();
+// Opens the help file of the active language in the user's browser.
 void OpenHubHelp();
 
 class TfmLanguage : public QDialog {

@@ -3,12 +3,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTimer>
-#include <QUrl>
 
 #include "common/log_file.h"
 #include "common/message_box.h"
@@ -248,13 +246,7 @@ void TfmMain::RunAccess() {
   if (dialog.Run()) setup.Accept(dialog.eNewPW->text().toStdString());
 }
 
-void TfmMain::OpenHelp() {
-  const TLanguageSelection languages(HubExecutable(), TLanguageSelection::DefaultSettingsFile());
-  const std::filesystem::path help = languages.HelpFile();
-  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(help.string())))) {
-    WriteLog("Cannot open the help file " + help.string());
-  }
-}
+void TfmMain::OpenHelp() { OpenHubHelp(); }
 
 bool TfmMain::SaveSettings() {
   std::lock_guard guard(hub_.State().TableLock);

@@ -6,6 +6,7 @@
 
 #include "common/log_file.h"
 #include "common/short_string.h"
+#include "common/stall_point.h"
 
 namespace till {
 
@@ -221,6 +222,8 @@ void TPolThread::Poll(std::stop_token stop) {
   LinkResult last = lrNoResult;
   int previous = -1;
   while (!stop.stop_requested()) {
+    beats_.fetch_add(1, std::memory_order_relaxed);
+    StallPoint("POLL_THREAD", stop);
     // Every successful take is followed by a free frame before the next ECR is addressed.
     if (last == lrOK) Link->FreeEcr();
     ClearWake();

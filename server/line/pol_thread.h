@@ -81,6 +81,10 @@ class TPolThread {
   void StartNoise();
   void StopNoise();
 
+  // Grows at every turn of the polling loop: a watchdog that sees it stand still while the
+  // thread is neither suspended nor finished knows the thread hangs.
+  uint64_t Beats() const { return beats_.load(std::memory_order_relaxed); }
+
  private:
   void Execute(std::stop_token stop);
   void Poll(std::stop_token stop);
@@ -110,6 +114,7 @@ class TPolThread {
   std::string inLineCommand_;
   std::string onLineAnswer_;
   bool lastOnLineSendFailed_ = false;  // poll thread only
+  std::atomic<uint64_t> beats_{0};
 
   mutable std::mutex stateMutex_;
   mutable std::condition_variable_any stateCv_;

@@ -147,6 +147,11 @@ void THub::Stop() {
   WriteLog(Title() + " stopped.");
 }
 
+TPollProgress THub::PollProgress() const {
+  if (!running_ || portLost_ || !thread_) return {};
+  return {thread_->Beats(), thread_->Suspended()};
+}
+
 void THub::Close() {
   {
     std::lock_guard guard(state_.TableLock);

@@ -22,6 +22,7 @@
 #include "server/shell/hub_ini.h"
 #include "server/shell/hub_paths.h"
 #include "server/settings/server_settings.h"
+#include "server/shell/poll_watchdog.h"
 #include "server/shell/status_monitor.h"
 
 namespace till {
@@ -76,6 +77,9 @@ class THub {
   // What the status window shows, refreshed every second while the hub exists.
   TStatusMonitor& Monitor() { return monitor_; }
   ServerSettings& Settings() { return settings_; }
+  // How far the poll thread has come, for a service watchdog (reactor thread). A finished
+  // thread of a running server with its port in place counts as stuck.
+  TPollProgress PollProgress() const;
 
  private:
   void ReadIni();

@@ -17,5 +17,8 @@ struct HubPaths {
 
 // The folder of the running executable.
 std::filesystem::path ExecutableFolder();
+// The home without --home: the executable's folder, or for an installed program the user's
+// configuration folder of that name (created, mode 0700, when missing).
+std::filesystem::path DefaultHubHome(const std::string& name);
 
 }  // namespace till

@@ -6,6 +6,7 @@
 #include <regex>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -23,6 +24,7 @@ class LogFileTest : public ::testing::Test {
     CloseLog();
     SetLogSizeLimit(kDefaultLogSizeLimit);
     SetLogLevelMask(0);
+    SetLogMirror(nullptr);
   }
   test::TempDir dir;
 };
@@ -57,6 +59,20 @@ TEST_F(LogFileTest, LevelMask) {
   const std::string text = test::ReadFile(dir / "t.log");
   EXPECT_EQ(text.find("masked"), std::string::npos);
   EXPECT_NE(text.find("shares a bit"), std::string::npos);
+}
+
+TEST_F(LogFileTest, MirrorGetsEveryWrittenTextAlsoWithoutTheFile) {
+  std::vector<std::string> mirrored;
+  SetLogMirror([&](std::string_view text) { mirrored.emplace_back(text); });
+  SetLogLocation(dir.path(), "t");
+  EXPECT_EQ(WriteLog("before the file"), 1);  // the journal alone still gets it
+  ASSERT_EQ(OpenLog(), 0);
+  EXPECT_EQ(WriteLog("both"), 0);
+  EXPECT_EQ(WriteLog("masked", 4), 10);
+  EXPECT_EQ(mirrored, (std::vector<std::string>{"before the file", "both"}));
+  const std::string text = test::ReadFile(dir / "t.log");
+  EXPECT_EQ(text.find("before the file"), std::string::npos);
+  EXPECT_NE(text.find("both"), std::string::npos);
 }
 
 TEST_F(LogFileTest, RotatesToOneBackupWhenTheLimitIsReached) {

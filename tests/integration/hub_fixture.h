@@ -40,7 +40,7 @@ class HubOnSimLine : public ::testing::Test {
     std::vector<std::string> args = {"--home", home.path().string(), "--device",
                                      (home / "line").string(), "--tcp-port", std::to_string(port)};
     args.insert(args.end(), extra.begin(), extra.end());
-    hub = std::make_unique<ChildProcess>("tillhubd", args);
+    hub = std::make_unique<ChildProcess>("tillhubd", args, hubEnv);
     ASSERT_TRUE(hub->WaitForLine("started on", 10000)) << hub->Output();
   }
 
@@ -64,6 +64,7 @@ class HubOnSimLine : public ::testing::Test {
   uint16_t port = 0;
   bool keepPort = false;
   std::unique_ptr<ChildProcess> hub;
+  std::vector<std::string> hubEnv;  // "NAME=value" added to the server's environment
 };
 
 }  // namespace till::test

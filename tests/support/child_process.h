@@ -26,7 +26,28 @@ inline std::string BinDir() {
 
 class ChildProcess {
  public:
-  ChildProcess(const std::string& program, const std::vector<std::string>& args) {
+  // extraEnv: "NAME=value" entries added to (or replacing) the test's environment.
+  ChildProcess(const std::string& program, const std::vector<std::string>& args,
+               const std::vector<std::string>& extraEnv = {}) {
+    // Formed before the fork: the child of a threaded process may only exec.
+    std::vector<std::string> envStrings = extraEnv;
+    for (char** e = environ; *e != nullptr; ++e) {
+      const std::string entry = *e;
+      const std::string name = entry.substr(0, entry.find('='));
+      bool replaced = false;
+      for (const std::string& x : extraEnv) replaced = replaced || x.rfind(name + "=", 0) == 0;
+      if (!replaced) envStrings.push_back(entry);
+    }
+    std::vector<char*> envp;
+    for (std::string& e : envStrings) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    // A program of the project by its name; any other by its absolute path.
+    std::string path = program.front() == '/' ? program : BinDir() + "/" + program;
+    std::vector<std::string> copy = args;
+    std::vector<char*> argv;
+    argv.push_back(path.data());
+    for (std::string& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     pid_ = fork();
@@ -34,14 +55,7 @@ class ChildProcess {
     if (pid_ == 0) {
       dup2(out[1], STDOUT_FILENO);
       dup2(out[1], STDERR_FILENO);
-      std::vector<char*> argv;
-      // A program of the project by its name; any other by its absolute path.
-      std::string path = program.front() == '/' ? program : BinDir() + "/" + program;
-      argv.push_back(path.data());
-      std::vector<std::string> copy = args;
-      for (std::string& a : copy) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(path.c_str(), argv.data());
+      execve(path.c_str(), argv.data(), envp.data());
       _exit(127);
     }
     close(out[1]);

@@ -20,6 +20,7 @@
 #include "tool/gui/create_cmd_file_dialog.h"
 #include "tool/gui/ftp_download_dialog.h"
 #include "tool/gui/ftp_settings_dialog.h"
+#include "tool/gui/help_menu.h"
 #include "tool/gui/load_cmd_file_dialog.h"
 #include "tool/gui/frame_view.h"
 #include "tool/gui/mem_table_model.h"
@@ -127,6 +128,7 @@ void TfmMain::BuildMenus() {
 
   miHelp = menuBar()->addMenu("Help");
   miAbout = miHelp->addAction("About...", this, &TfmMain::About);
+  AddManualToHelpMenu(miHelp, [this] { return PageControl->tabText(PageControl->currentIndex()); });
 }
 
 int TfmMain::PageCount() const { return int(views_.size()); }

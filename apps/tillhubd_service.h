@@ -1,0 +1,35 @@
+#pragma once
+// tillhubd as a systemd service: readiness once the port is open and the TCP server listens,
+// a status line with the served ECR count, and watchdog pings only while the poll thread and
+// the main loop show life. Outside systemd it does nothing.
+#include <cstdint>
+#include <string>
+
+#include "server/requests/reactor.h"
+#include "server/service/service_notifier.h"
+#include "server/shell/hub.h"
+#include "server/shell/poll_watchdog.h"
+
+class ServiceLink {
+ public:
+  ServiceLink(till::Reactor& reactor, till::THub& hub);
+  ~ServiceLink();
+  ServiceLink(const ServiceLink&) = delete;
+  ServiceLink& operator=(const ServiceLink&) = delete;
+
+  // After the hub has started: READY=1, then the status and watchdog timers.
+  void Ready();
+  // At the start of the stop.
+  void Stopping();
+
+ private:
+  std::string StatusText();
+  void Tick();
+
+  till::Reactor& reactor_;
+  till::THub& hub_;
+  till::ServiceNotifier notifier_;
+  till::TPollWatchdog watchdog_;
+  till::Reactor::TimerId statusTimer_ = 0;
+  till::Reactor::TimerId watchdogTimer_ = 0;
+};
