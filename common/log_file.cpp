@@ -1,14 +1,20 @@
 #include "common/log_file.h"
 
 #include <cxxabi.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <memory>
 #include <mutex>
 #include <system_error>
 #include <typeinfo>
+
+#include "common/log_repeats.h"
+#include "common/ticks.h"
 
 namespace till {
 namespace {
@@ -23,6 +29,7 @@ struct LogState {
   int32_t size = 0;
   int32_t sizeLimit = kDefaultLogSizeLimit;
   uint8_t levelMask = 0;
+  std::unique_ptr<LogRepeats> repeats;  // null: every line is written
 };
 
 LogState& State() {
@@ -49,11 +56,34 @@ bool FormPath(LogState& s) {
 int OpenLocked(LogState& s) {
   if (s.file) return 2;
   if (!FormPath(s)) return 8;
-  std::error_code ec;
-  const auto existing = std::filesystem::file_size(s.path, ec);
-  s.size = ec ? 0 : static_cast<int32_t>(std::min<std::uintmax_t>(existing, INT32_MAX));
-  s.file = std::fopen(s.path.c_str(), "ab");
-  return s.file ? 0 : 4;
+  struct stat st {};
+  // A FIFO would block the open (and every line after it), a device or folder is no log.
+  if (::stat(s.path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return kLogNotRegularFile;
+  // 0600: with --trace the log holds table data, operator passwords among them.
+  const int fd = ::open(s.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
+  if (fd < 0) return errno == ENXIO ? kLogNotRegularFile : 4;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return kLogNotRegularFile;
+  }
+  // A log of an older version may still be readable by others.
+  if ((st.st_mode & 077) != 0) (void)::fchmod(fd, 0600);
+  s.size = static_cast<int32_t>(std::min<std::uintmax_t>(static_cast<std::uintmax_t>(st.st_size), INT32_MAX));
+  s.file = ::fdopen(fd, "ab");
+  if (!s.file) {
+    ::close(fd);
+    return 4;
+  }
+  return 0;
+}
+
+int WriteLineLocked(LogState& s, std::string_view text);
+
+// Before the log closes for good, the count of a run still open.
+void FlushRepeatsLocked(LogState& s, bool final) {
+  if (!s.repeats || !s.file) return;
+  const std::string summary = s.repeats->Flush(TickMs(), final);
+  if (!summary.empty()) WriteLineLocked(s, summary);
 }
 
 int CloseLocked(LogState& s) {
@@ -90,6 +120,7 @@ std::string Now() {
 void SetLogLocation(const std::filesystem::path& dir, std::string_view exeName) {
   LogState& s = State();
   std::lock_guard guard(s.lock);
+  FlushRepeatsLocked(s, true);
   CloseLocked(s);
   s.dir = dir;
   s.exeName = std::string(exeName);
@@ -109,6 +140,7 @@ int OpenLog() {
 int CloseLog() {
   LogState& s = State();
   std::lock_guard guard(s.lock);
+  FlushRepeatsLocked(s, true);
   return CloseLocked(s);
 }
 
@@ -123,6 +155,30 @@ int WriteLog(std::string_view text, uint8_t level) {
   std::lock_guard guard(s.lock);
   if (!s.file) return 1;
   if (level != 0 && (level & s.levelMask) == 0) return 10;
+  if (s.repeats) {
+    const LogRepeats::Outcome o = s.repeats->Offer(text, TickMs());
+    if (!o.summary.empty()) WriteLineLocked(s, o.summary);
+    if (!o.write) return 0;
+  }
+  return WriteLineLocked(s, text);
+}
+
+void SetLogRepeatWindow(int64_t windowMs) {
+  LogState& s = State();
+  std::lock_guard guard(s.lock);
+  FlushRepeatsLocked(s, true);
+  s.repeats = windowMs > 0 ? std::make_unique<LogRepeats>(windowMs) : nullptr;
+}
+
+void FlushLogRepeats() {
+  LogState& s = State();
+  std::lock_guard guard(s.lock);
+  FlushRepeatsLocked(s, false);
+}
+
+namespace {
+
+int WriteLineLocked(LogState& s, std::string_view text) {
   if (s.size >= s.sizeLimit) {
     RotateLocked(s);
     if (!s.file) return 1;
@@ -136,6 +192,8 @@ int WriteLog(std::string_view text, uint8_t level) {
   s.size += counted;
   return (std::fflush(s.file) == 0 && ok) ? 0 : 6;
 }
+
+}  // namespace
 
 int LogException(std::string_view place, const std::exception& e, std::string_view extra,
                  uint8_t level) {
