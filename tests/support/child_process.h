@@ -26,14 +26,19 @@ inline std::string BinDir() {
 
 class ChildProcess {
  public:
-  ChildProcess(const std::string& program, const std::vector<std::string>& args) {
+  // input, when given, is the child's whole standard input (small: it must fit the pipe).
+  ChildProcess(const std::string& program, const std::vector<std::string>& args,
+               const std::optional<std::string>& input = std::nullopt) {
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    int in[2] = {-1, -1};
+    if (input && pipe2(in, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
       dup2(out[1], STDOUT_FILENO);
       dup2(out[1], STDERR_FILENO);
+      if (input) dup2(in[0], STDIN_FILENO);
       std::vector<char*> argv;
       std::string path = BinDir() + "/" + program;
       argv.push_back(path.data());
@@ -45,6 +50,11 @@ class ChildProcess {
     }
     close(out[1]);
     out_ = out[0];
+    if (input) {
+      close(in[0]);
+      [[maybe_unused]] const ssize_t n = write(in[1], input->data(), input->size());
+      close(in[1]);
+    }
   }
   ~ChildProcess() {
     Stop(SIGKILL, 0);
