@@ -30,7 +30,6 @@ namespace till {
 inline constexpr uint16_t kDefaultLocalPort = 4999;
 inline constexpr int kMaxClients = 500;
 inline constexpr std::size_t kOutboxLimit = 65536;  // a client behind by more is dropped
-inline constexpr int kDefaultMaxClientsPerAddress = 100;
 inline constexpr int64_t kDefaultHalfFrameTimeoutMs = 30000;
 
 // The addresses of a BindAddress value: a comma-separated list of IPv4 and IPv6 addresses
@@ -76,7 +75,7 @@ class TSockServer : public IClientSender {
 
   uint16_t LocalPort = kDefaultLocalPort;
   std::string BindAddress;  // empty: every local IPv4 address; else SplitBindAddresses
-  int MaxClientsPerAddress = kDefaultMaxClientsPerAddress;  // 0: no limit
+  int MaxClientsPerAddress = 0;  // 0: no limit (the hub sets its INI value, 100 by default)
   int64_t HalfFrameTimeoutMs = kDefaultHalfFrameTimeoutMs;
 
   // Set the events before Start: the reactor's thread reads them without a lock.
