@@ -2,6 +2,7 @@
 // hogs, half-sends and resets while 127.0.0.1 is a client going about its work.
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 
 #include <cstring>
@@ -172,6 +173,15 @@ TEST_F(HubDefence, PasswordsSetHeadlessAreTakenByTheRunningCopy) {
   StartHub();
   auto again = Client();
   EXPECT_EQ(TakeCode(*again, 1, "counter"), 0);
+}
+
+TEST_F(HubDefence, ALogPathThatIsNoRegularFileIsRefusedAtStart) {
+  TempDir other;
+  ASSERT_EQ(mkfifo((other / "tillhubd.log").c_str(), 0600), 0);
+  ChildProcess refused("tillhubd", {"--home", other.path().string(), "--device", (home / "line").string(),
+                                    "--tcp-port", std::to_string(FreeTcpPort())});
+  EXPECT_EQ(refused.Wait(10000), 1);  // not hanging on the FIFO
+  EXPECT_NE(refused.Output().find("is not a regular file"), std::string::npos) << refused.Output();
 }
 
 TEST_F(HubDefence, ListensOnAnIpv6AddressOfTheList) {
