@@ -25,7 +25,8 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: tillhub [--home DIR] [--device PATH] [--speed BAUD] [--tcp-port N] [--trace]\n"
-    "       tillhub [--home DIR] -Q:PASSWORD\n"
+    "       tillhub [--home DIR] -Q[:PASSWORD]\n"
+    "       tillhub [--home DIR] passwords [--admin] [--set N]... [--listener]\n"
     "       tillhub [--home DIR] status\n"
     "       tillhub [--home DIR] search | test-line ...   (as tillhubd --help shows)\n"
     "\n"
@@ -41,6 +42,17 @@ constexpr const char* kUsage =
     "  --tcp-port N    TCP port for this run (default: the settings, 4999)\n"
     "  --trace         write every frame on the line to the log\n"
     "  -Q:PASSWORD     ask the copy running on this home to close (also /Q:PASSWORD)\n"
+    "  -Q              the same, with the administrator password read from standard input,\n"
+    "                  so that it does not show in the process list\n"
+    "  passwords       set passwords without the tray's dialogs, each read from standard\n"
+    "                  input as one line (on a terminal: asked twice and not shown; an empty\n"
+    "                  line sets an empty password; only the first 9 characters count).\n"
+    "                  A copy running on this home takes them at once, after the current\n"
+    "                  administrator password (read first, when one is set); otherwise the\n"
+    "                  settings file keeps them for the next start\n"
+    "    --admin       the administrator password (for -Q and the protected tray items)\n"
+    "    --set N       the password clients give to take SET N (1 to 14)\n"
+    "    --listener    the password of the listener SET 254 (also --set 254)\n"
     "  status          print what the copy running on this home shows in its status window\n"
     "  --help          show this text\n"
     "  --version       show the version\n"
@@ -87,8 +99,9 @@ int main(int argc, char** argv) {
   const std::optional<QString> screenshots = TakeScreenshotOption(argList);
   const Args args = ParseArgs(static_cast<int>(argList.size()), argList.data(), kUsage);
   till::HubPaths paths{args.home, "tillhub"};
-  if (args.closePassword) return RemoteClose(paths, *args.closePassword);
+  if (args.closePassword || args.closeFromStdin) return RemoteClose(paths, args.closePassword);
   if (args.status) return Status(paths);
+  if (args.passwords) return Passwords(args, paths);
   if (args.tool != Tool::None) return RunTool(args, paths);
 
   // SIGTERM and SIGINT close the program as a remote close does; blocked before any thread.
@@ -101,7 +114,7 @@ int main(int argc, char** argv) {
   till::gui::QtMessageBox messageBox;
   till::InstallMessageBox(&messageBox);
 
-  till::OpenLogAt(paths.Home, paths.ExeName);
+  if (!OpenServerLog(paths)) return 1;
   till::InstanceLock lock;
   // Another copy on this home keeps running; this one ends.
   if (!AcquireHomeLock(lock, paths)) return 1;

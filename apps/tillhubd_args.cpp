@@ -8,11 +8,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
 
+#include "common/log_file.h"
+#include "common/secret_input.h"
 #include "common/version.h"
+#include "server/shell/control_requests.h"
 #include "server/shell/instance_messenger.h"
 #include "server/shell/param_list.h"
+#include "server/requests/access_passwords.h"
+#include "server/shell/password_command.h"
 #include "tillhubd_args.h"
 
 namespace {
@@ -55,6 +61,16 @@ Args ParseArgs(int argc, char** argv, const char* usage) {
       a.overrides.Trace = true;
     } else if (arg == "status" && a.tool == Tool::None) {
       a.status = true;
+    } else if (arg == "passwords" && a.tool == Tool::None) {
+      a.passwords = true;
+    } else if (arg == "--admin") {
+      a.passwordPositions.push_back(till::kAdminPosition);
+    } else if (arg == "--listener") {
+      a.passwordPositions.push_back(till::kListenerPasswordPosition);
+    } else if (arg == "--set") {
+      const auto set = static_cast<int>(Number(arg, value(), 254));
+      if (set > 14 && set != 254) Fail("invalid value for --set: " + std::to_string(set) + " (1 to 14, or 254)");
+      a.passwordPositions.push_back(set == 254 ? till::kListenerPasswordPosition : set);
     } else if ((arg == "search" || arg == "test-line") && a.tool == Tool::None) {
       a.tool = arg == "search" ? Tool::Search : Tool::TestLine;
     } else if (arg == "--from") {
@@ -78,6 +94,9 @@ Args ParseArgs(int argc, char** argv, const char* usage) {
       const till::TParItem& item = params.Items().front();
       if (item.Name == "Q" && (arg[0] == '-' || arg[0] == '/') && arg.find(':') != std::string::npos) {
         a.closePassword = item.Value;
+      } else if (arg == "-Q" || arg == "/Q" || arg == "-q" || arg == "/q") {
+        a.closePassword = std::nullopt;
+        a.closeFromStdin = true;
       } else {
         Fail("unknown option " + arg + " (see --help)");
       }
@@ -91,17 +110,37 @@ Args ParseArgs(int argc, char** argv, const char* usage) {
   }
   if (a.tool == Tool::Search && a.overrides.Speed) Fail("search takes --speeds, not --speed");
   if (a.tool != Tool::None && a.overrides.TcpPort) Fail("--tcp-port does not apply to the tools");
-  if (a.tool != Tool::None && a.closePassword) Fail("-Q does not apply to the tools");
-  if (a.status && (a.tool != Tool::None || a.closePassword)) Fail("status takes no other command");
+  const bool closing = a.closePassword || a.closeFromStdin;
+  if (a.tool != Tool::None && closing) Fail("-Q does not apply to the tools");
+  if (a.status && (a.tool != Tool::None || closing)) Fail("status takes no other command");
+  if (a.passwords && (a.status || a.tool != Tool::None || closing)) Fail("passwords takes no other command");
+  if (!a.passwords && !a.passwordPositions.empty()) Fail("--admin, --set and --listener belong to passwords");
+  if (a.passwords && a.passwordPositions.empty()) {
+    Fail("passwords needs at least one of --admin, --set N, --listener (see --help)");
+  }
   if (a.tool == Tool::TestLine && !a.testEcr) Fail("test-line needs --ecr N");
   if (a.home.empty()) a.home = till::DefaultHubHome(ProgramName());
   return a;
 }
 
-int RemoteClose(const till::HubPaths& paths, const std::string& password) {
-  const auto answer = till::TSelfMessenger::Post(paths.Socket(), till::kMsgRemoteClose, password);
+int RemoteClose(const till::HubPaths& paths, const std::optional<std::string>& given) {
+  std::optional<std::string> password = given;
+  if (!password) {
+    password = till::ReadSecretLine(STDIN_FILENO, "Administrator password: ");
+    if (!password) {
+      std::cerr << ProgramName() << ": no administrator password on standard input\n";
+      return 1;
+    }
+  }
+  int error = 0;
+  const auto answer =
+      till::TSelfMessenger::Post(paths.Socket(), till::kMsgRemoteClose, *password, 70000, &error);
   if (!answer) {
-    std::cerr << ProgramName() << ": no copy is running on " << paths.Home.string() << "\n";
+    std::cerr << ProgramName() << ": " << till::ControlSocketProblem(paths, error) << "\n";
+    return 1;
+  }
+  if (*answer == std::string(1, till::kAnswerTooManyGuesses)) {
+    std::cerr << ProgramName() << ": too many wrong passwords; try again in a minute\n";
     return 1;
   }
   if (*answer != std::string(1, '\1')) {
@@ -113,14 +152,34 @@ int RemoteClose(const till::HubPaths& paths, const std::string& password) {
 }
 
 int Status(const till::HubPaths& paths) {
-  const auto report = till::TSelfMessenger::Post(paths.Socket(), till::kMsgStatus, {});
+  int error = 0;
+  const auto report = till::TSelfMessenger::Post(paths.Socket(), till::kMsgStatus, {}, 5000, &error);
   if (!report) {
-    std::cerr << ProgramName() << ": no copy is running on " << paths.Home.string() << "\n";
+    std::cerr << ProgramName() << ": " << till::ControlSocketProblem(paths, error) << "\n";
     return 1;
   }
   std::cout << *report;
   if (!report->empty() && report->back() != '\n') std::cout << "\n";
   return 0;
+}
+
+int Passwords(const Args& args, const till::HubPaths& paths) {
+  return till::RunPasswordCommand(paths, args.passwordPositions, STDIN_FILENO, std::cout, std::cerr,
+                                  ProgramName());
+}
+
+bool OpenServerLog(const till::HubPaths& paths) {
+  return ServerLogOpened(till::OpenLogAt(paths.Home, paths.ExeName));
+}
+
+bool ServerLogOpened(int openResult) {
+  if (openResult == till::kLogNotRegularFile) {
+    std::cerr << ProgramName() << ": the log " << till::LogFilePath().string()
+              << " is not a regular file; remove it or choose another --home\n";
+    return false;
+  }
+  till::SetLogRepeatWindow(60000);
+  return true;
 }
 
 bool AcquireHomeLock(till::InstanceLock& lock, const till::HubPaths& paths) {
@@ -155,14 +214,9 @@ void ServeStopSignals(till::Reactor& reactor, int sigFd, std::function<void()> c
 
 void ServeSecondCopy(till::Reactor& reactor, till::TSelfMessenger& messenger, till::THub& hub,
                      std::function<void()> close) {
-  reactor.Add(messenger.Fd(), true, false, [&messenger, &hub, close = std::move(close)](short) {
-    messenger.ServeOne([&](int msgId, const std::string& text) -> std::string {
-      if (msgId == till::kMsgStatus) return hub.Monitor().RenderText();
-      if (msgId != till::kMsgRemoteClose || !hub.CheckAdminPassword(text)) {
-        return std::string(1, '\0');
-      }
-      close();
-      return std::string(1, '\1');
-    });
+  auto control = std::make_shared<till::TControlRequests>(hub, std::move(close));
+  messenger.Serve(reactor, [control](int msgId, const std::string& text,
+                                     const till::TSelfMessenger::Reply& reply) {
+    control->Handle(msgId, text, reply);
   });
 }

@@ -22,7 +22,10 @@ struct Args {
   std::filesystem::path home;
   till::THub::Overrides overrides;
   std::optional<std::string> closePassword;
+  bool closeFromStdin = false;  // -Q alone: the password comes from standard input
   bool status = false;
+  bool passwords = false;
+  std::vector<int> passwordPositions;  // as RunPasswordCommand takes them
   Tool tool = Tool::None;
   std::string fromEcr = till::kDefaultFromEcr;
   std::string toEcr = till::kDefaultToEcr;
@@ -48,10 +51,19 @@ inline std::string& ProgramName() {
 // program, as a usage error does.
 Args ParseArgs(int argc, char** argv, const char* usage);
 
-// -Q:PASSWORD: asks the copy running on this home to close; the exit status.
-int RemoteClose(const till::HubPaths& paths, const std::string& password);
+// -Q: asks the copy running on this home to close; the exit status. Without a password it is
+// read from standard input.
+int RemoteClose(const till::HubPaths& paths, const std::optional<std::string>& password);
 // status: prints what the copy running on this home shows; the exit status.
 int Status(const till::HubPaths& paths);
+// passwords: sets the chosen passwords, read from standard input; the exit status.
+int Passwords(const Args& args, const till::HubPaths& paths);
+// Opens the server's log, which summarises repeated lines; false, the reason on stderr, when
+// the log path is no regular file (a log that cannot be created leaves the server running).
+bool OpenServerLog(const till::HubPaths& paths);
+// What OpenServerLog does after opening: a path that is no regular file stops the start with a
+// clear message; otherwise repeated lines are summarised once a minute.
+bool ServerLogOpened(int openResult);
 
 // Runs the search or the line test on the line of this home's settings; the exit status.
 int RunTool(const Args& args, const till::HubPaths& paths);

@@ -39,7 +39,8 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: tillhubd [--home DIR] [--device PATH] [--speed BAUD] [--tcp-port N] [--trace]\n"
-    "       tillhubd [--home DIR] -Q:PASSWORD\n"
+    "       tillhubd [--home DIR] -Q[:PASSWORD]\n"
+    "       tillhubd [--home DIR] passwords [--admin] [--set N]... [--listener]\n"
     "       tillhubd [--home DIR] status\n"
     "       tillhubd [--home DIR] search [--device PATH] [--from N] [--to N] [--speeds LIST]\n"
     "       tillhubd [--home DIR] test-line --ecr N [--device PATH] [--speed BAUD] [--count N]\n"
@@ -54,6 +55,17 @@ constexpr const char* kUsage =
     "  --tcp-port N    TCP port for this run (default: the settings, 4999)\n"
     "  --trace         write every frame on the line to the log\n"
     "  -Q:PASSWORD     ask the copy running on this home to close (also /Q:PASSWORD)\n"
+    "  -Q              the same, with the administrator password read from standard input,\n"
+    "                  so that it does not show in the process list\n"
+    "  passwords       set passwords without the tray's dialogs, each read from standard\n"
+    "                  input as one line (on a terminal: asked twice and not shown; an empty\n"
+    "                  line sets an empty password; only the first 9 characters count).\n"
+    "                  A copy running on this home takes them at once, after the current\n"
+    "                  administrator password (read first, when one is set); otherwise the\n"
+    "                  settings file keeps them for the next start\n"
+    "    --admin       the administrator password (for -Q and the protected tray items)\n"
+    "    --set N       the password clients give to take SET N (1 to 14)\n"
+    "    --listener    the password of the listener SET 254 (also --set 254)\n"
     "  status          print what the copy running on this home shows in its status window:\n"
     "                  port, speed, TCP port, code table, priority, polling and served ECRs\n"
     "  --help          show this text\n"
@@ -83,11 +95,12 @@ constexpr const char* kUsage =
 int main(int argc, char** argv) {
   const Args args = ParseArgs(argc, argv, kUsage);
   till::HubPaths paths{args.home, "tillhubd"};
-  if (args.closePassword) return RemoteClose(paths, *args.closePassword);
+  if (args.closePassword || args.closeFromStdin) return RemoteClose(paths, args.closePassword);
   if (args.status) return Status(paths);
+  if (args.passwords) return Passwords(args, paths);
   if (args.tool != Tool::None) return RunTool(args, paths);
 
-  till::StartServerLog(paths);
+  if (!ServerLogOpened(till::StartServerLog(paths))) return 1;
   till::InstanceLock lock;
   if (!AcquireHomeLock(lock, paths)) return 1;
   // SIGTERM and SIGINT arrive as readable events of the main loop.

@@ -62,6 +62,8 @@ class MessageFramer {
   void Feed(std::string_view bytes);
   std::optional<std::string> Next();  // the next complete message, without its length byte
   std::size_t Buffered() const { return buffer_.size(); }  // bytes held, consumed ones included
+  // Bytes not yet handed out by Next(); after Next() returned nothing, an unfinished frame.
+  std::size_t Pending() const { return buffer_.size() - pos_; }
 
  private:
   std::string buffer_;

@@ -1,8 +1,11 @@
 #include "common/log_file.h"
 
 #include <cxxabi.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -10,6 +13,9 @@
 #include <system_error>
 #include <typeinfo>
 #include <utility>
+
+#include "common/log_repeats.h"
+#include "common/ticks.h"
 
 namespace till {
 namespace {
@@ -25,6 +31,7 @@ struct LogState {
   int32_t sizeLimit = kDefaultLogSizeLimit;
   uint8_t levelMask = 0;
   std::function<void(std::string_view)> mirror;
+  std::unique_ptr<LogRepeats> repeats;  // null: every line is written
 };
 
 LogState& State() {
@@ -51,11 +58,34 @@ bool FormPath(LogState& s) {
 int OpenLocked(LogState& s) {
   if (s.file) return 2;
   if (!FormPath(s)) return 8;
-  std::error_code ec;
-  const auto existing = std::filesystem::file_size(s.path, ec);
-  s.size = ec ? 0 : static_cast<int32_t>(std::min<std::uintmax_t>(existing, INT32_MAX));
-  s.file = std::fopen(s.path.c_str(), "ab");
-  return s.file ? 0 : 4;
+  struct stat st {};
+  // A FIFO would block the open (and every line after it), a device or folder is no log.
+  if (::stat(s.path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return kLogNotRegularFile;
+  // 0600: with --trace the log holds table data, operator passwords among them.
+  const int fd = ::open(s.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
+  if (fd < 0) return errno == ENXIO ? kLogNotRegularFile : 4;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return kLogNotRegularFile;
+  }
+  // A log of an older version may still be readable by others.
+  if ((st.st_mode & 077) != 0) (void)::fchmod(fd, 0600);
+  s.size = static_cast<int32_t>(std::min<std::uintmax_t>(static_cast<std::uintmax_t>(st.st_size), INT32_MAX));
+  s.file = ::fdopen(fd, "ab");
+  if (!s.file) {
+    ::close(fd);
+    return 4;
+  }
+  return 0;
+}
+
+int WriteLineLocked(LogState& s, std::string_view text);
+
+// Before the log closes for good, the count of a run still open.
+void FlushRepeatsLocked(LogState& s, bool final) {
+  if (!s.repeats) return;
+  const std::string summary = s.repeats->Flush(TickMs(), final);
+  if (!summary.empty()) WriteLineLocked(s, summary);
 }
 
 int CloseLocked(LogState& s) {
@@ -92,6 +122,7 @@ std::string Now() {
 void SetLogLocation(const std::filesystem::path& dir, std::string_view exeName) {
   LogState& s = State();
   std::lock_guard guard(s.lock);
+  FlushRepeatsLocked(s, true);
   CloseLocked(s);
   s.dir = dir;
   s.exeName = std::string(exeName);
@@ -111,6 +142,7 @@ int OpenLog() {
 int CloseLog() {
   LogState& s = State();
   std::lock_guard guard(s.lock);
+  FlushRepeatsLocked(s, true);
   return CloseLocked(s);
 }
 
@@ -123,10 +155,34 @@ int RotateLog() {
 int WriteLog(std::string_view text, uint8_t level) {
   LogState& s = State();
   std::lock_guard guard(s.lock);
-  const bool masked = level != 0 && (level & s.levelMask) == 0;
-  if (s.mirror && !masked) s.mirror(text);
+  if (level != 0 && (level & s.levelMask) == 0) return s.file ? 10 : 1;
+  if (s.repeats) {
+    const LogRepeats::Outcome o = s.repeats->Offer(text, TickMs());
+    if (!o.summary.empty()) WriteLineLocked(s, o.summary);
+    if (!o.write) return s.file ? 0 : 1;
+  }
+  return WriteLineLocked(s, text);
+}
+
+void SetLogRepeatWindow(int64_t windowMs) {
+  LogState& s = State();
+  std::lock_guard guard(s.lock);
+  FlushRepeatsLocked(s, true);
+  s.repeats = windowMs > 0 ? std::make_unique<LogRepeats>(windowMs) : nullptr;
+}
+
+void FlushLogRepeats() {
+  LogState& s = State();
+  std::lock_guard guard(s.lock);
+  FlushRepeatsLocked(s, false);
+}
+
+namespace {
+
+// The mirror (the journal) gets every line, also while no file is open.
+int WriteLineLocked(LogState& s, std::string_view text) {
+  if (s.mirror) s.mirror(text);
   if (!s.file) return 1;
-  if (masked) return 10;
   if (s.size >= s.sizeLimit) {
     RotateLocked(s);
     if (!s.file) return 1;
@@ -140,6 +196,8 @@ int WriteLog(std::string_view text, uint8_t level) {
   s.size += counted;
   return (std::fflush(s.file) == 0 && ok) ? 0 : 6;
 }
+
+}  // namespace
 
 int LogException(std::string_view place, const std::exception& e, std::string_view extra,
                  uint8_t level) {

@@ -7,6 +7,7 @@
 #include "common/log_file.h"
 #include "common/result_codes.h"
 #include "server/requests/set_rules.h"
+#include "server/requests/sock_exception.h"
 
 namespace till {
 namespace {
@@ -88,9 +89,15 @@ uint8_t TClientRequests::CheckTake(const Request& r) const {
   for (int i = 1; i <= kSetCount; ++i) {
     if (ecr.Sets[i].ClientId != 0 && SetExcludes(r.s, i)) return rcSetTaken;
   }
+  return PasswordRight(r, r.s) ? rcNoError : rcWrongPassword;
+}
+
+bool TClientRequests::PasswordRight(const Request& r, int k) const {
   const std::string given = GetField(r.text + ";", 1).substr(0, kPasswordMax);
-  const std::string expected = options_.SetPassword ? options_.SetPassword(r.s) : std::string();
-  return given == expected.substr(0, kPasswordMax) ? rcNoError : rcWrongPassword;
+  const std::string expected = options_.SetPassword ? options_.SetPassword(k) : std::string();
+  if (given == expected.substr(0, kPasswordMax)) return true;
+  if (OnWrongPassword) OnWrongPassword(r.id);
+  return false;
 }
 
 void TClientRequests::TakeSet(const Request& r) {
@@ -189,9 +196,7 @@ void TClientRequests::HandleListener(const Request& r) {
   TEcr& ecr = state_.Ecrs[r.n];
   if (r.c == kCmdTake) {
     if (ecr.ListenerCount >= kMaxListeners) return Answer(r, rcSetTaken);
-    const std::string given = GetField(r.text + ";", 1).substr(0, kPasswordMax);
-    const std::string expected = options_.SetPassword ? options_.SetPassword(15) : std::string();
-    if (given != expected.substr(0, kPasswordMax)) return Answer(r, rcWrongPassword);
+    if (!PasswordRight(r, 15)) return Answer(r, rcWrongPassword);
     ecr.Listeners[++ecr.ListenerCount] = r.id;
     return Answer(r, rcNoError);
   }
@@ -270,6 +275,10 @@ void TClientRequests::SendTo(uint16_t id, const std::string& message) {
   if (id == 0) return;
   try {
     sender_.SendData(id, message);
+  } catch (const ESockPeerGone&) {
+    // The client reset its connection; the server has logged that for its address.
+    sender_.DropClient(id);
+    ClientGoneLocked(id);
   } catch (const std::exception& e) {
     LogException("TClientRequests.SendTo", e, "Client " + std::to_string(id) + " dropped.");
     sender_.DropClient(id);

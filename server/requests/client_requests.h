@@ -28,6 +28,10 @@ class TClientRequests : public ISetHolders {
   void ClientGone(uint16_t id);
   bool IsSetHeld(int ecrNo, int setNo) const override;
 
+  // Told of every wrong password of a take (any SET, the listener SET), before the answer.
+  // Set it before the first message.
+  std::function<void(uint16_t id)> OnWrongPassword;
+
   // For the ECR message handlers, which already hold TableLock. A client whose send fails is
   // dropped (its connection closed, its SETs freed), so one broken client never stops the line.
   void SendTo(uint16_t id, const std::string& message);
@@ -61,6 +65,8 @@ class TClientRequests : public ISetHolders {
   void Identify(const Request& r);
   // Step 2 and 3 of a take: 0 when the SET may be taken, else the refusal code.
   uint8_t CheckTake(const Request& r) const;
+  // Field 1 of the Text against password k (1..15); a wrong one is reported.
+  bool PasswordRight(const Request& r, int k) const;
   void ClientGoneLocked(uint16_t id);
   static void RemoveListener(TEcr& ecr, uint16_t id, bool all);
 

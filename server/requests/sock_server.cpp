@@ -4,20 +4,28 @@
 #include <netinet/tcp.h>
 #include <unistd.h>
 
+#include <netdb.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "common/log_file.h"
+#include "common/ticks.h"
 
 namespace till {
 namespace {
 
-constexpr int kListenBacklog = 8;
+// Connections that come in a burst wait in the queue instead of costing a SYN retry.
+constexpr int kListenBacklog = SOMAXCONN;
 constexpr std::size_t kReadChunk = 4096;
 // One readable event reads at most this much, so one flooding client cannot starve the rest.
 constexpr std::size_t kReadPerEvent = 65536;
 constexpr int64_t kAcceptRetryMs = 100;
+constexpr int64_t kSweepMs = 1000;
 
 bool WouldBlock(int err) { return err == EAGAIN || err == EWOULDBLOCK; }
+bool PeerGone(int err) { return err == ECONNRESET || err == EPIPE; }
 
 // 0, or the errno of the option that could not be set.
 int SetOption(int fd, int level, int option) {
@@ -25,7 +33,65 @@ int SetOption(int fd, int level, int option) {
   return ::setsockopt(fd, level, option, &on, sizeof on) == 0 ? 0 : errno;
 }
 
+std::string Trimmed(const std::string& s) {
+  const auto first = s.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+// The numeric address with the port; false when the text is no IPv4 or IPv6 address.
+bool ParseAddress(const std::string& text, uint16_t port, sockaddr_storage& out, socklen_t& len) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_NUMERICHOST | AI_PASSIVE;
+  addrinfo* found = nullptr;
+  if (::getaddrinfo(text.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) return false;
+  std::memcpy(&out, found->ai_addr, found->ai_addrlen);
+  len = found->ai_addrlen;
+  ::freeaddrinfo(found);
+  if (out.ss_family == AF_INET) {
+    reinterpret_cast<sockaddr_in&>(out).sin_port = htons(port);
+  } else {
+    reinterpret_cast<sockaddr_in6&>(out).sin6_port = htons(port);
+  }
+  return true;
+}
+
+std::string AddressText(const sockaddr_storage& a) {
+  char text[INET6_ADDRSTRLEN] = "";
+  if (a.ss_family == AF_INET) {
+    ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(a).sin_addr, text, sizeof text);
+  } else if (a.ss_family == AF_INET6) {
+    const in6_addr& v6 = reinterpret_cast<const sockaddr_in6&>(a).sin6_addr;
+    if (IN6_IS_ADDR_V4MAPPED(&v6)) {
+      ::inet_ntop(AF_INET, &v6.s6_addr[12], text, sizeof text);
+    } else {
+      ::inet_ntop(AF_INET6, &v6, text, sizeof text);
+    }
+  }
+  return text[0] ? text : "unknown address";
+}
+
+uint16_t PortOf(const sockaddr_storage& a) {
+  return ntohs(a.ss_family == AF_INET ? reinterpret_cast<const sockaddr_in&>(a).sin_port
+                                      : reinterpret_cast<const sockaddr_in6&>(a).sin6_port);
+}
+
 }  // namespace
+
+std::vector<std::string> SplitBindAddresses(const std::string& value) {
+  std::vector<std::string> addresses;
+  std::size_t at = 0;
+  while (at <= value.size()) {
+    const std::size_t comma = std::min(value.find(',', at), value.size());
+    std::string part = Trimmed(value.substr(at, comma - at));
+    if (part.size() >= 2 && part.front() == '[' && part.back() == ']') part = part.substr(1, part.size() - 2);
+    if (!part.empty()) addresses.push_back(part);
+    at = comma + 1;
+  }
+  return addresses;
+}
 
 TSockServer::TSockServer(Reactor& reactor) : reactor_(reactor) {}
 
@@ -46,7 +112,7 @@ void TSockServer::Stop() {
 
 bool TSockServer::Active() const {
   std::lock_guard guard(lock_);
-  return listen_ >= 0;
+  return !listeners_.empty();
 }
 
 uint16_t TSockServer::BoundPort() const {
@@ -56,66 +122,92 @@ uint16_t TSockServer::BoundPort() const {
 
 void TSockServer::StartInLoop() {
   std::lock_guard guard(lock_);
-  if (listen_ >= 0) return;
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd < 0) throw ESockException("Socket error: " + SockErrorText(errno));
-  auto fail = [fd](const char* what, int err) {
-    ::close(fd);
-    throw ESockException(what + SockErrorText(err));
-  };
-  if (const int err = SetOption(fd, IPPROTO_TCP, TCP_NODELAY)) fail("SetSockOpt NODELAY error: ", err);
-  if (const int err = SetOption(fd, SOL_SOCKET, SO_KEEPALIVE)) fail("SetSockOpt KEEPALIVE error: ", err);
-  // A restart must not wait for the old connections' TIME_WAIT to pass.
-  if (const int err = SetOption(fd, SOL_SOCKET, SO_REUSEADDR)) fail("SetSockOpt REUSEADDR error: ", err);
-
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(LocalPort);
-  addr.sin_addr.s_addr = htonl(INADDR_ANY);
-  if (!BindAddress.empty() && ::inet_pton(AF_INET, BindAddress.c_str(), &addr.sin_addr) != 1) {
-    fail("Bind error: ", EINVAL);
+  if (!listeners_.empty()) return;
+  std::vector<std::string> addresses = SplitBindAddresses(BindAddress);
+  if (addresses.empty()) addresses.push_back("0.0.0.0");
+  uint16_t port = LocalPort;
+  for (const std::string& address : addresses) {
+    sockaddr_storage addr{};
+    socklen_t addrLen = 0;
+    const bool parsed = ParseAddress(address, port, addr, addrLen);
+    const int fd = ::socket(parsed ? addr.ss_family : AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+      const int err = errno;
+      CloseListeners();
+      throw ESockException("Socket error: " + SockErrorText(err));
+    }
+    auto fail = [this, fd](const char* what, int err) {
+      ::close(fd);
+      CloseListeners();
+      throw ESockException(what + SockErrorText(err));
+    };
+    if (const int err = SetOption(fd, IPPROTO_TCP, TCP_NODELAY)) fail("SetSockOpt NODELAY error: ", err);
+    if (const int err = SetOption(fd, SOL_SOCKET, SO_KEEPALIVE)) fail("SetSockOpt KEEPALIVE error: ", err);
+    // A restart must not wait for the old connections' TIME_WAIT to pass.
+    if (const int err = SetOption(fd, SOL_SOCKET, SO_REUSEADDR)) fail("SetSockOpt REUSEADDR error: ", err);
+    if (!parsed) fail("Bind error: ", EINVAL);
+    // "::" means the IPv6 addresses only, so that "0.0.0.0, ::" can name both.
+    if (addr.ss_family == AF_INET6) {
+      if (const int err = SetOption(fd, IPPROTO_IPV6, IPV6_V6ONLY)) fail("Bind error: ", err);
+    }
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), addrLen) != 0) fail("Bind error: ", errno);
+    if (::listen(fd, kListenBacklog) != 0) fail("Listen error: ", errno);
+    if (listeners_.empty()) {
+      sockaddr_storage bound{};
+      socklen_t len = sizeof bound;
+      // Port 0: every further address listens on the port the system chose for the first.
+      port = ::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &len) == 0 ? PortOf(bound) : LocalPort;
+      boundPort_ = port;
+    }
+    listeners_.push_back(fd);
   }
-  if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) fail("Bind error: ", errno);
-  if (::listen(fd, kListenBacklog) != 0) fail("Listen error: ", errno);
+  for (const int fd : listeners_) {
+    reactor_.Add(fd, true, false, [this, fd](short) { OnListenerEvent(fd); });
+  }
+  if (sweep_ == 0) sweep_ = reactor_.AddTimer(kSweepMs, kSweepMs, [this] { Sweep(); });
+}
 
-  sockaddr_in bound{};
-  socklen_t len = sizeof bound;
-  boundPort_ = ::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &len) == 0 ? ntohs(bound.sin_port)
-                                                                                 : LocalPort;
-  listen_ = fd;
-  reactor_.Add(fd, true, false, [this](short revents) { OnListenerEvent(revents); });
+void TSockServer::CloseListeners() {
+  for (const int fd : listeners_) {
+    reactor_.Remove(fd);
+    ::close(fd);
+  }
+  listeners_.clear();
 }
 
 void TSockServer::StopInLoop() {
-  std::lock_guard guard(lock_);
-  if (acceptRetry_ != 0) {
-    reactor_.CancelTimer(acceptRetry_);
-    acceptRetry_ = 0;
+  {
+    std::lock_guard guard(lock_);
+    if (acceptRetry_ != 0) {
+      reactor_.CancelTimer(acceptRetry_);
+      acceptRetry_ = 0;
+    }
+    if (sweep_ != 0) {
+      reactor_.CancelTimer(sweep_);
+      sweep_ = 0;
+    }
+    CloseListeners();
+    // The slots are freed too: a restarted server must hand out IDs from 1 again, and a stale
+    // entry would refuse the ID for good.
+    for (Client& c : clients_) {
+      if (c.fd < 0) continue;
+      CloseSlot(c);
+    }
+    perAddress_.clear();
   }
-  if (listen_ >= 0) {
-    reactor_.Remove(listen_);
-    ::close(listen_);
-    listen_ = -1;
-  }
-  // The slots are freed too: a restarted server must hand out IDs from 1 again, and a stale
-  // entry would refuse the ID for good.
-  for (Client& c : clients_) {
-    if (c.fd < 0) continue;
-    CloseSlot(c);
-  }
+  std::lock_guard guard(eventsLock_);
+  events_.Flush(TickMs(), true);
 }
 
-void TSockServer::OnListenerEvent(short /*revents*/) {
+void TSockServer::OnListenerEvent(int listener) {
   // One connection per round: work posted meanwhile (a dropped client's close) runs before the
   // next accept, so a freed ID is handed out again at once. The listener stays readable while
   // more connections wait.
-  int fd;
   {
     std::lock_guard guard(lock_);
-    fd = listen_;
+    if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end()) return;
   }
-  if (fd < 0) return;
-  const int client = ::accept4(fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+  const int client = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
   if (client >= 0) {
     AcceptOne(client);
     return;
@@ -126,8 +218,8 @@ void TSockServer::OnListenerEvent(short /*revents*/) {
   // Out of descriptors or memory: the connection stays queued and the listener stays readable,
   // so pause accepting for a moment instead of spinning.
   std::lock_guard guard(lock_);
-  if (listen_ >= 0 && acceptRetry_ == 0) {
-    reactor_.Modify(listen_, false, false);
+  if (!listeners_.empty() && acceptRetry_ == 0) {
+    for (const int fd : listeners_) reactor_.Modify(fd, false, false);
     acceptRetry_ = reactor_.AddTimer(kAcceptRetryMs, 0, [this] { ResumeAccepting(); });
   }
 }
@@ -135,7 +227,7 @@ void TSockServer::OnListenerEvent(short /*revents*/) {
 void TSockServer::ResumeAccepting() {
   std::lock_guard guard(lock_);
   acceptRetry_ = 0;
-  if (listen_ >= 0) reactor_.Modify(listen_, true, false);
+  for (const int fd : listeners_) reactor_.Modify(fd, true, false);
 }
 
 void TSockServer::AcceptOne(int fd) {
@@ -145,30 +237,48 @@ void TSockServer::AcceptOne(int fd) {
     optErr = SetOption(fd, SOL_SOCKET, SO_KEEPALIVE);
     optText = "SetSockOpt KEEPALIVE error: ";
   }
+  sockaddr_storage peer{};
+  socklen_t peerLen = sizeof peer;
+  const std::string address =
+      ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLen) == 0 ? AddressText(peer)
+                                                                           : "unknown address";
   uint16_t id = 0;
   uint64_t serial = 0;
+  std::string refusal;
   {
     std::lock_guard guard(lock_);
-    for (int i = 1; i <= kMaxClients && id == 0; ++i) {
-      if (clients_[i].fd < 0) id = static_cast<uint16_t>(i);
+    int& open = perAddress_[address];
+    if (MaxClientsPerAddress > 0 && open >= MaxClientsPerAddress) {
+      refusal = "Connection from " + address + " refused: " + std::to_string(MaxClientsPerAddress) +
+                " connections from that address are open";
+    } else {
+      for (int i = 1; i <= kMaxClients && id == 0; ++i) {
+        if (clients_[i].fd < 0) id = static_cast<uint16_t>(i);
+      }
     }
+    if (open == 0 && id == 0) perAddress_.erase(address);
     if (id == 0) {
-      // Every ID is taken: the connection is closed at once and never gets a slot.
+      // Every ID is taken, or the address has its share: the connection is closed at once and
+      // never gets a slot.
       ::close(fd);
-      return;
+    } else {
+      ++open;
+      Client& c = clients_[id];
+      c.fd = fd;
+      c.serial = serial = nextSerial_++;
+      c.closing = false;
+      c.paused = false;
+      c.address = address;
+      c.lastByteMs = TickMs();
+      c.framer = MessageFramer{};
+      c.outbox.clear();
+      c.outboxPos = 0;
+      reactor_.Add(fd, true, false,
+                   [this, id, serial](short revents) { OnClientEvent(id, serial, revents); });
     }
-    Client& c = clients_[id];
-    c.fd = fd;
-    c.serial = serial = nextSerial_++;
-    c.closing = false;
-    c.peerLen = sizeof c.peer;
-    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&c.peer), &c.peerLen) != 0) c.peerLen = 0;
-    c.framer = MessageFramer{};
-    c.outbox.clear();
-    c.outboxPos = 0;
-    reactor_.Add(fd, true, false,
-                 [this, id, serial](short revents) { OnClientEvent(id, serial, revents); });
   }
+  if (!refusal.empty()) NoteEvent(refusal);
+  if (id == 0) return;
   if (optErr != 0) RaiseError(optErr, optText + SockErrorText(optErr));
   RaiseConnect(id);
   // A new connection can be written to at once.
@@ -183,8 +293,35 @@ bool TSockServer::Live(uint16_t id, uint64_t serial) {
 
 void TSockServer::OnClientEvent(uint16_t id, uint64_t serial, short revents) {
   if (!Live(id, serial)) return;  // its close is on the way
-  if ((revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0 && !ReadClient(id, serial)) return;
+  bool paused;
+  {
+    std::lock_guard guard(lock_);
+    paused = clients_[id].paused;
+  }
+  if (paused && (revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+    // The socket is not read while paused; a broken one would report this every round.
+    CloseClient(id, serial, true);
+    return;
+  }
+  if (!paused && (revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0 && !ReadClient(id, serial)) {
+    return;
+  }
   if ((revents & POLLOUT) != 0) FlushOutbox(id, serial);
+}
+
+void TSockServer::DeliverBuffered(uint16_t id, uint64_t serial) {
+  Client& c = clients_[id];
+  // The framer is touched only in this thread; a handler that stops the server, drops this
+  // client or pauses it ends the delivery of what is left.
+  for (;;) {
+    {
+      std::lock_guard guard(lock_);
+      if (c.fd < 0 || c.serial != serial || c.closing || c.paused) return;
+    }
+    std::optional<std::string> message = c.framer.Next();
+    if (!message) return;
+    RaiseDataIn(id, *message);
+  }
 }
 
 bool TSockServer::ReadClient(uint16_t id, uint64_t serial) {
@@ -196,19 +333,15 @@ bool TSockServer::ReadClient(uint16_t id, uint64_t serial) {
     {
       std::lock_guard guard(lock_);
       if (c.fd < 0 || c.serial != serial || c.closing) return false;
+      if (c.paused) return true;
       fd = c.fd;
     }
     const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
     if (n > 0) {
       total += static_cast<std::size_t>(n);
-      // The framer is touched only in this thread; a handler that stops the server or drops
-      // this client ends the delivery of what is left.
+      c.lastByteMs = TickMs();
       c.framer.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
-      while (Live(id, serial)) {
-        std::optional<std::string> message = c.framer.Next();
-        if (!message) break;
-        RaiseDataIn(id, *message);
-      }
+      DeliverBuffered(id, serial);
       continue;
     }
     if (n == 0) {  // the peer closed; a message still incomplete is lost
@@ -218,6 +351,9 @@ bool TSockServer::ReadClient(uint16_t id, uint64_t serial) {
     const int err = errno;
     if (err == EINTR) continue;
     if (WouldBlock(err)) return true;
+    if (PeerGone(err)) {
+      NoteEvent("Client from " + PeerAddress(id) + " reset its connection");
+    }
     RaiseError(err, "");
     CloseClient(id, serial, true);
     return false;
@@ -246,7 +382,7 @@ void TSockServer::FlushOutbox(uint16_t id, uint64_t serial) {
     if (err == 0 && c.outboxPos == c.outbox.size()) {
       c.outbox.clear();
       c.outboxPos = 0;
-      reactor_.Modify(c.fd, true, false);
+      UpdateWatch(c);
       drained = true;
     }
   }
@@ -276,6 +412,11 @@ void TSockServer::CloseSlot(Client& c) {
   ::close(c.fd);
   c.fd = -1;
   c.closing = false;
+  c.paused = false;
+  if (auto it = perAddress_.find(c.address); it != perAddress_.end() && --it->second <= 0) {
+    perAddress_.erase(it);
+  }
+  c.address.clear();
   c.framer = MessageFramer{};
   c.outbox.clear();
   c.outboxPos = 0;
@@ -314,9 +455,14 @@ void TSockServer::SendData(uint16_t id, const std::string& message) {
         sent = static_cast<std::size_t>(n);
         break;
       }
-      if (errno == EINTR) continue;
-      if (WouldBlock(errno)) break;
-      throw ESockException("TSockServer SendData error: " + SockErrorText(errno));
+      const int err = errno;
+      if (err == EINTR) continue;
+      if (WouldBlock(err)) break;
+      if (PeerGone(err)) {
+        NoteEvent("Client from " + c.address + " reset its connection");
+        throw ESockPeerGone("TSockServer SendData error: " + SockErrorText(err));
+      }
+      throw ESockException("TSockServer SendData error: " + SockErrorText(err));
     }
   }
   if (sent == frame.size()) return;
@@ -333,7 +479,7 @@ void TSockServer::SendData(uint16_t id, const std::string& message) {
     c.outboxPos = 0;
   }
   c.outbox.append(frame, sent, std::string::npos);
-  if (waiting == 0) reactor_.Modify(c.fd, true, true);
+  if (waiting == 0) UpdateWatch(c);
 }
 
 std::size_t TSockServer::OutboxSize(uint16_t id) const {
@@ -347,6 +493,81 @@ void TSockServer::DropClient(uint16_t id) {
   if (id == 0 || id > kMaxClients) return;
   std::lock_guard guard(lock_);
   ScheduleClose(id, false);
+}
+
+void TSockServer::Disconnect(uint16_t id) {
+  if (id == 0 || id > kMaxClients) return;
+  std::lock_guard guard(lock_);
+  ScheduleClose(id, true);
+}
+
+std::string TSockServer::PeerAddress(uint16_t id) const {
+  if (id == 0 || id > kMaxClients) return {};
+  std::lock_guard guard(lock_);
+  return clients_[id].fd < 0 ? std::string() : clients_[id].address;
+}
+
+uint64_t TSockServer::Connection(uint16_t id) const {
+  if (id == 0 || id > kMaxClients) return 0;
+  std::lock_guard guard(lock_);
+  return clients_[id].fd < 0 ? 0 : clients_[id].serial;
+}
+
+uint64_t TSockServer::PauseClient(uint16_t id) {
+  if (id == 0 || id > kMaxClients) return 0;
+  std::lock_guard guard(lock_);
+  Client& c = clients_[id];
+  if (c.fd < 0) return 0;
+  if (!c.paused) {
+    c.paused = true;
+    UpdateWatch(c);
+  }
+  return c.serial;
+}
+
+void TSockServer::ResumeClient(uint16_t id, uint64_t connection) {
+  if (id == 0 || id > kMaxClients) return;
+  {
+    std::lock_guard guard(lock_);
+    Client& c = clients_[id];
+    if (c.fd < 0 || c.serial != connection || !c.paused) return;
+    c.paused = false;
+    if (!c.closing) UpdateWatch(c);
+  }
+  // The wait was the server's, not the client's: the half-frame clock starts again.
+  clients_[id].lastByteMs = TickMs();
+  DeliverBuffered(id, connection);
+}
+
+void TSockServer::UpdateWatch(const Client& c) {
+  reactor_.Modify(c.fd, !c.paused, c.outboxPos < c.outbox.size());
+}
+
+void TSockServer::NoteEvent(const std::string& event) {
+  std::lock_guard guard(eventsLock_);
+  events_.Note(event, TickMs());
+}
+
+void TSockServer::Sweep() {
+  const int64_t now = TickMs();
+  for (uint16_t id = 1; id <= kMaxClients; ++id) {
+    Client& c = clients_[id];
+    uint64_t serial;
+    std::string address;
+    {
+      std::lock_guard guard(lock_);
+      // A paused client's waiting messages are the server's business, not a half frame.
+      if (c.fd < 0 || c.closing || c.paused) continue;
+      serial = c.serial;
+      address = c.address;
+    }
+    if (c.framer.Pending() == 0 || now - c.lastByteMs < HalfFrameTimeoutMs) continue;
+    NoteEvent("Client from " + address + " closed: part of a frame and nothing more for " +
+              std::to_string(HalfFrameTimeoutMs / 1000) + " s");
+    CloseClient(id, serial, true);
+  }
+  std::lock_guard guard(eventsLock_);
+  events_.Flush(now);
 }
 
 void TSockServer::RaiseConnect(uint16_t id) {

@@ -40,7 +40,7 @@ bool StartedBySystemd() {
   return id != nullptr && *id != '\0';
 }
 
-void StartServerLog(const HubPaths& paths) {
+int StartServerLog(const HubPaths& paths) {
   SetLogLocation(paths.Home, paths.ExeName);
   JournalMode mode = JournalMode::Off;
   if (StartedBySystemd()) {
@@ -55,7 +55,7 @@ void StartServerLog(const HubPaths& paths) {
     }
   }
   if (mode != JournalMode::Off) SetLogMirror(ToJournal);
-  if (mode != JournalMode::Only) OpenLog();
+  return mode != JournalMode::Only ? OpenLog() : 0;
 }
 
 }  // namespace till

@@ -17,7 +17,8 @@ JournalMode JournalModeFromName(std::string_view name);
 // Whether this process was started by systemd as a service (it sets INVOCATION_ID).
 bool StartedBySystemd();
 
-// Opens the log at the paths' home and adds the journal as the mode and the start say.
-void StartServerLog(const HubPaths& paths);
+// Opens the log at the paths' home and adds the journal as the mode and the start say; returns
+// OpenLog's result (0 when the journal alone is used).
+int StartServerLog(const HubPaths& paths);
 
 }  // namespace till

@@ -7,6 +7,7 @@
 #include "common/version.h"
 #include "server/line/acceptance_check.h"
 #include "server/line/tty_port.h"
+#include "server/dialogs/access_setup.h"
 #include "server/shell/admin_prompt.h"
 
 namespace till {
@@ -21,6 +22,8 @@ THub::THub(Reactor& reactor, HubPaths paths, Overrides overrides)
       requests_(state_, poll_, sock_,
                 {[this](int k) { return settings_.SetPassword(k).Get(); },
                  [this] { return options_.OldFPMode; }, VersionText()}),
+      gate_(reactor, sock_,
+            [this](uint16_t id, const std::string& data) { requests_.HandleClientMessage(id, data); }),
       messages_(state_, requests_, poll_, settings_, [this] { codeStru_.Save(); },
                 {[this] { return options_.OldFPMode; }}),
       monitor_(state_, settings_, Title()) {
@@ -28,13 +31,18 @@ THub::THub(Reactor& reactor, HubPaths paths, Overrides overrides)
   if (!codeStru_.Valid()) {
     throw std::runtime_error("Cannot use the settings file " + paths_.Settings().string());
   }
-  sock_.OnDataIn = [this](uint16_t id, const std::string& data) {
-    requests_.HandleClientMessage(id, data);
+  requests_.OnWrongPassword = [this](uint16_t id) { gate_.WrongPassword(id); };
+  sock_.OnDataIn = [this](uint16_t id, const std::string& data) { gate_.Deliver(id, data); };
+  sock_.OnDisconnect = [this](uint16_t id) {
+    gate_.Gone(id);
+    requests_.ClientGone(id);
   };
-  sock_.OnDisconnect = [this](uint16_t id) { requests_.ClientGone(id); };
   ReadIni();
   monitor_.ShowStopped(CodeTableName(codeTableIndex_));
-  monitorTimer_ = reactor_.AddTimer(1000, 1000, [this] { monitor_.Refresh(); });
+  monitorTimer_ = reactor_.AddTimer(1000, 1000, [this] {
+    monitor_.Refresh();
+    FlushLogRepeats();  // a storm that ended gets its count without waiting for the next line
+  });
 }
 
 THub::~THub() {
@@ -60,6 +68,19 @@ bool THub::CheckAdminPassword(const std::string& password) {
   std::lock_guard guard(state_.TableLock);
   // Typed on another instance's command line: UTF-8, stored as the clients send it.
   return !TAdminPrompt::CheckGiven(settings_.AdminPassword.Get(), password, codeTableIndex_.load());
+}
+
+std::optional<std::string> THub::SetPassword(int position, const std::string& typed) {
+  TAccessSetup setup(settings_, state_.TableLock, codeTableIndex_.load(), [this] { return codeStru_.Save(); });
+  if (position == 0) {
+    if (auto error = setup.CheckOk(typed, typed)) return error;
+    if (!setup.Accept(typed)) return "Cannot save the settings file " + paths_.Settings().string();
+    return std::nullopt;
+  }
+  if (auto error = setup.ApplySetPassword(position - 1, typed)) return error;
+  std::lock_guard guard(state_.TableLock);
+  if (!codeStru_.Save()) return "Cannot save the settings file " + paths_.Settings().string();
+  return std::nullopt;
 }
 
 void THub::SetOptions(const HubOptions& options) {
@@ -119,6 +140,7 @@ void THub::Start() {
 
     sock_.LocalPort = overrides_.TcpPort ? overrides_.TcpPort : settings_.IpPort;
     sock_.BindAddress = options_.BindAddress;
+    sock_.MaxClientsPerAddress = options_.MaxClientsPerAddress;
     sock_.Start();
     running_ = true;
     monitor_.ShowStarted(devicePath_, link_->Speed, sock_.BoundPort(), options_.OldFPMode,
@@ -137,6 +159,7 @@ void THub::Stop() {
   thread_.reset();
   link_.reset();
   sock_.Stop();
+  gate_.FlushLog();
   {
     std::lock_guard guard(state_.TableLock);
     state_.Reset();

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "common/ini_file.h"
@@ -15,6 +16,7 @@
 #include "server/line/simple_com_object.h"
 #include "server/requests/client_requests.h"
 #include "server/requests/ecr_messages.h"
+#include "server/requests/password_gate.h"
 #include "server/requests/reactor.h"
 #include "server/requests/request_state.h"
 #include "server/requests/sock_server.h"
@@ -57,6 +59,12 @@ class THub {
   bool Running() const { return running_.load(); }
   bool PortLost() const { return portLost_.load(); }
   bool CheckAdminPassword(const std::string& password);
+  // Sets a password from typed text (position 0 the administrator's, 1..15 as the access
+  // setup's list: SETs 1..14, then the listener SET 254) and saves the settings file.
+  // nullopt when done, else the error text.
+  std::optional<std::string> SetPassword(int position, const std::string& typed);
+  // Slows password guessing down, on the TCP port and the control socket alike.
+  TPasswordGate& Gate() { return gate_; }
   std::string Title() const;
   std::string DevicePath() const { return devicePath_; }
   uint16_t TcpPort() const { return sock_.BoundPort(); }
@@ -100,6 +108,7 @@ class THub {
   PolThreadControl poll_;
   TSockServer sock_;
   TClientRequests requests_;
+  TPasswordGate gate_;
   TEcrMessages messages_;
   TStatusMonitor monitor_;
   Reactor::TimerId monitorTimer_ = 0;

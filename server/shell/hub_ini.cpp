@@ -44,6 +44,8 @@ HubOptions ReadHubIni(const IniFile& ini) {
   o.Priority = PriorityFromName(ini.ReadString(kSection, "Priority", "HIGH"));
   o.Device = ini.ReadString(kSection, "Device");
   o.BindAddress = ini.ReadString(kSection, "BindAddress");
+  const int perAddress = ini.ReadInteger(kSection, "MaxClientsPerAddress", o.MaxClientsPerAddress);
+  if (perAddress >= 0) o.MaxClientsPerAddress = perAddress;
   return o;
 }
 
@@ -57,6 +59,10 @@ void WriteHubIni(IniFile& ini, const HubOptions& o) {
   }
   if (!o.BindAddress.empty() || ini.ValueExists(kSection, "BindAddress")) {
     ini.WriteString(kSection, "BindAddress", o.BindAddress);
+  }
+  if (o.MaxClientsPerAddress != HubOptions{}.MaxClientsPerAddress ||
+      ini.ValueExists(kSection, "MaxClientsPerAddress")) {
+    ini.WriteInteger(kSection, "MaxClientsPerAddress", o.MaxClientsPerAddress);
   }
 }
 

@@ -14,7 +14,8 @@ struct HubOptions {
   bool OldFPMode = false;
   PriorityClass Priority = pcHigh;
   std::string Device;       // empty: formed from the port name of the settings
-  std::string BindAddress;  // empty: every address
+  std::string BindAddress;  // empty: every IPv4 address; else addresses separated by ","
+  int MaxClientsPerAddress = 100;  // open connections one client address may have; 0: no limit
 };
 
 // The user's language as a Windows language identifier, from the locale environment
@@ -22,7 +23,8 @@ struct HubOptions {
 int UserDefaultLanguageId();
 
 HubOptions ReadHubIni(const IniFile& ini);
-// Stores LanguageID, OldFPMode as 0 or 1 and the priority name; Device and BindAddress only
+// Stores LanguageID, OldFPMode as 0 or 1 and the priority name; Device, BindAddress and
+// MaxClientsPerAddress only
 // when the file has them or they are set, so an administrator's file keeps its shape.
 void WriteHubIni(IniFile& ini, const HubOptions& options);
 

@@ -112,6 +112,64 @@ TEST_F(LogFileTest, UnwritableFolderLeavesTheProgramRunning) {
   chmod(dir.path().c_str(), 0700);
 }
 
+TEST_F(LogFileTest, LogIsCreatedForItsOwnerOnlyAndAnOlderOneIsTightened) {
+  test::WriteFile(dir / "old.log", "older line\r\n");
+  ASSERT_EQ(chmod((dir / "old.log").c_str(), 0644), 0);
+  for (const char* name : {"new", "old"}) {
+    SCOPED_TRACE(name);
+    SetLogLocation(dir.path(), name);
+    const mode_t old = umask(0);  // the mode must not depend on the caller's umask
+    ASSERT_EQ(OpenLog(), 0);
+    umask(old);
+    ASSERT_EQ(WriteLog("line"), 0);
+    struct stat st {};
+    ASSERT_EQ(stat((dir / (std::string(name) + ".log")).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    CloseLog();
+  }
+  EXPECT_EQ(test::ReadFile(dir / "old.log").substr(0, 12), "older line\r\n");
+  // The backup is the log renamed, so it keeps the mode.
+  SetLogSizeLimit(1);
+  SetLogLocation(dir.path(), "new");
+  ASSERT_EQ(OpenLog(), 0);
+  ASSERT_EQ(WriteLog("rotates"), 0);
+  struct stat st {};
+  ASSERT_EQ(stat((dir / "new.LO0").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(LogFileTest, ALogPathThatIsNoRegularFileIsRefusedWithoutHanging) {
+  ASSERT_EQ(mkfifo((dir / "fifo.log").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir / "folder.log");
+  for (const char* name : {"fifo", "folder"}) {
+    SCOPED_TRACE(name);
+    SetLogLocation(dir.path(), name);
+    EXPECT_EQ(OpenLog(), kLogNotRegularFile);
+    EXPECT_EQ(WriteLog("nothing"), 1);
+  }
+}
+
+TEST_F(LogFileTest, RepeatedLinesAreSummarisedWhenAsked) {
+  SetLogLocation(dir.path(), "t");
+  ASSERT_EQ(OpenLog(), 0);
+  SetLogRepeatWindow(60000);
+  WriteLog("started");
+  for (int i = 0; i < 500; ++i) WriteLog("Client from 10.0.0.7 reset its connection");
+  WriteLog("stopped");
+  for (int i = 0; i < 3; ++i) WriteLog("last words");
+  CloseLog();
+  SetLogRepeatWindow(0);
+  const std::string text = test::ReadFile(dir / "t.log");
+  const std::regex stamp(R"([ 123]\d\.\d\d\.\d{4} \d\d:\d\d:\d\d t: )");
+  EXPECT_EQ(std::regex_replace(text, stamp, ""),
+            "started\r\n"
+            "Client from 10.0.0.7 reset its connection\r\n"
+            "Client from 10.0.0.7 reset its connection ... repeated 499 times in the last minute\r\n"
+            "stopped\r\n"
+            "last words\r\n"
+            "last words ... repeated 2 times in the last minute\r\n");
+}
+
 TEST_F(LogFileTest, ExceptionLayout) {
   SetLogLocation(dir.path(), "t");
   ASSERT_EQ(OpenLog(), 0);

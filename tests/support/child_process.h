@@ -28,7 +28,11 @@ class ChildProcess {
  public:
   // extraEnv: "NAME=value" entries added to (or replacing) the test's environment.
   ChildProcess(const std::string& program, const std::vector<std::string>& args,
-               const std::vector<std::string>& extraEnv = {}) {
+               const std::vector<std::string>& extraEnv = {})
+      : ChildProcess(program, args, std::nullopt, extraEnv) {}
+  // input, when given, is the child's whole standard input (small: it must fit the pipe).
+  ChildProcess(const std::string& program, const std::vector<std::string>& args,
+               const std::optional<std::string>& input, const std::vector<std::string>& extraEnv = {}) {
     // Formed before the fork: the child of a threaded process may only exec.
     std::vector<std::string> envStrings = extraEnv;
     for (char** e = environ; *e != nullptr; ++e) {
@@ -50,16 +54,24 @@ class ChildProcess {
     argv.push_back(nullptr);
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    int in[2] = {-1, -1};
+    if (input && pipe2(in, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
       dup2(out[1], STDOUT_FILENO);
       dup2(out[1], STDERR_FILENO);
+      if (input) dup2(in[0], STDIN_FILENO);
       execve(path.c_str(), argv.data(), envp.data());
       _exit(127);
     }
     close(out[1]);
     out_ = out[0];
+    if (input) {
+      close(in[0]);
+      [[maybe_unused]] const ssize_t n = write(in[1], input->data(), input->size());
+      close(in[1]);
+    }
   }
   ~ChildProcess() {
     Stop(SIGKILL, 0);

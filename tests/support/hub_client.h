@@ -32,10 +32,20 @@ inline uint16_t FreeTcpPort() {
   return ntohs(addr.sin_port);
 }
 
-// A TCP connection to the server on loopback; throws when nobody listens.
-inline int ConnectLoopback(uint16_t port) {
+// A TCP connection to the server on loopback; throws when nobody listens. from, when given, is
+// the client's own address (any of 127.0.0.0/8), so that tests can play several clients.
+inline int ConnectLoopback(uint16_t port, const char* from = nullptr) {
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) throw std::runtime_error("socket failed");
+  if (from) {
+    sockaddr_in own{};
+    own.sin_family = AF_INET;
+    inet_pton(AF_INET, from, &own.sin_addr);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&own), sizeof own) != 0) {
+      close(fd);
+      throw std::runtime_error(std::string("cannot bind the client to ") + from);
+    }
+  }
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_port = htons(port);
@@ -59,7 +69,7 @@ inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs) {
 
 class HubClient {
  public:
-  explicit HubClient(uint16_t port) : fd_(ConnectLoopback(port)) {}
+  explicit HubClient(uint16_t port, const char* from = nullptr) : fd_(ConnectLoopback(port, from)) {}
   ~HubClient() { close(fd_); }
   HubClient(const HubClient&) = delete;
   HubClient& operator=(const HubClient&) = delete;
@@ -81,10 +91,16 @@ class HubClient {
       if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
       char buf[1024];
       const ssize_t n = recv(fd_, buf, sizeof buf, 0);
-      if (n <= 0) return std::nullopt;
+      if (n <= 0) {
+        closed_ = true;
+        return std::nullopt;
+      }
       framer_.Feed(std::string_view(buf, static_cast<std::size_t>(n)));
     }
   }
+  // Whether the server closed the connection (seen by Next).
+  bool Closed() const { return closed_; }
+  int Fd() const { return fd_; }
   // Sends a request and returns the next message.
   std::optional<ClientMessage> Ask(uint8_t set, uint8_t cmd, uint8_t ecr, const std::string& text = {},
                                    int timeoutMs = 5000) {
@@ -94,6 +110,7 @@ class HubClient {
 
  private:
   int fd_ = -1;
+  bool closed_ = false;
   MessageFramer framer_;
 };
 

@@ -74,12 +74,23 @@ class EventLog {
 // A blocking TCP client; every wait has a deadline.
 class TestClient {
  public:
-  explicit TestClient(uint16_t port, int rcvBuf = 0) {
+  // from: the client's own loopback address (any of 127.0.0.0/8), to play several clients.
+  explicit TestClient(uint16_t port, int rcvBuf = 0, const char* from = nullptr) {
     fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd_ < 0) throw std::runtime_error(std::string("socket: ") + std::strerror(errno));
     const int on = 1;
     ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     if (rcvBuf > 0) ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &rcvBuf, sizeof rcvBuf);
+    if (from) {
+      sockaddr_in own{};
+      own.sin_family = AF_INET;
+      ::inet_pton(AF_INET, from, &own.sin_addr);
+      if (::bind(fd_, reinterpret_cast<sockaddr*>(&own), sizeof own) != 0) {
+        const int err = errno;
+        ::close(fd_);
+        throw std::runtime_error(std::string("bind: ") + std::strerror(err));
+      }
+    }
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(port);
@@ -97,6 +108,12 @@ class TestClient {
   void Close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+  }
+  // Closes with a reset instead of an orderly end.
+  void Reset() {
+    const linger abort{1, 0};
+    ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    Close();
   }
   int fd() const { return fd_; }
 
@@ -175,9 +192,9 @@ class SockServerFixture {
     uint16_t id;
   };
   // Connects a client and waits for its OnConnect, which tells the ID the server gave it.
-  Connected Open(int rcvBuf = 0) {
+  Connected Open(int rcvBuf = 0, const char* from = nullptr) {
     const std::size_t before = events.Read<std::size_t>([&] { return events.connects.size(); });
-    auto client = std::make_unique<TestClient>(Port(), rcvBuf);
+    auto client = std::make_unique<TestClient>(Port(), rcvBuf, from);
     if (!events.WaitFor([&] { return events.connects.size() > before; })) {
       throw std::runtime_error("no OnConnect");
     }
