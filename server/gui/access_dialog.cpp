@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "common/message_box.h"
-#include "server/dialogs/access_setup.h"
+#include "server/shell/access_setup.h"
 
 namespace till::gui {
 namespace {

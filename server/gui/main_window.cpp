@@ -20,7 +20,7 @@
 #include "server/gui/tray_popup_menu.h"
 #include "server/gui/tray_window.h"
 #include "server/requests/reactor.h"
-#include "server/dialogs/access_setup.h"
+#include "server/shell/access_setup.h"
 #include "server/shell/hub.h"
 #include "server/dialogs/language_selection.h"
 

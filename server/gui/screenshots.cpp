@@ -19,7 +19,7 @@
 #include "server/gui/status_window.h"
 #include "server/gui/tray_window.h"
 #include "server/requests/reactor.h"
-#include "server/dialogs/access_setup.h"
+#include "server/shell/access_setup.h"
 #include "server/shell/hub.h"
 
 namespace till::gui {

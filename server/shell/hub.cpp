@@ -7,7 +7,7 @@
 #include "common/version.h"
 #include "server/line/acceptance_check.h"
 #include "server/line/tty_port.h"
-#include "server/dialogs/access_setup.h"
+#include "server/shell/access_setup.h"
 #include "server/shell/admin_prompt.h"
 
 namespace till {

@@ -13,7 +13,7 @@
 #include "common/ini_file.h"
 #include "common/secret_input.h"
 #include "server/requests/access_passwords.h"
-#include "server/dialogs/access_setup.h"
+#include "server/shell/access_setup.h"
 #include "server/settings/settings_file.h"
 #include "server/shell/control_requests.h"
 #include "server/shell/hub_ini.h"

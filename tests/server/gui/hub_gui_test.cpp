@@ -28,7 +28,7 @@
 #include "server/gui/password_dialog.h"
 #include "server/gui/status_window.h"
 #include "server/requests/reactor.h"
-#include "server/dialogs/access_setup.h"
+#include "server/shell/access_setup.h"
 #include "server/shell/hub.h"
 #include "sim/ecr_simulator.h"
 #include "support/hub_client.h"

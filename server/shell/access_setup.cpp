@@ -1,4 +1,4 @@
-#include "server/dialogs/access_setup.h"
+#include "server/shell/access_setup.h"
 
 #include <iterator>
 #include <stdexcept>
