@@ -241,6 +241,7 @@ void TPolThread::Poll(std::stop_token stop) {
     ClearWake();
     int ecrNo = PickEcr();
     if (ecrNo < 1) {
+      if (OnListEmpty) OnListEmpty();
       SuspendSelf(stop);
       last = lrNoResult;
       ecrNo = -1;

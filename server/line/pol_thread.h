@@ -52,6 +52,9 @@ class TPolThread {
   // priority), so that a busy machine does not delay its answers to the ECRs. Without the
   // right to it the thread runs as any other; one log line says which.
   bool RealTime = false;
+  // Test seam: runs in the poll thread when it has found its list empty, just before it
+  // suspends itself.
+  std::function<void()> OnListEmpty;
 
   EcrEvent OnOnLineSent;
   EcrEvent OnInLineSent;
