@@ -266,9 +266,10 @@ int TPolThread::PickEcr() {
   GetEcrList(list);
   int answering = 0;
   for (int32_t n : list) {
-    if (n > 0 && !silent_.Silent(n)) ++answering;
+    if (n > 0 && silent_.AnsweredLast(n)) ++answering;
   }
-  // With nobody else to serve, the silent ECRs keep their plain turns.
+  // Only an ECR that is there needs the line kept free of the silent ones; without one, every
+  // ECR keeps its plain turn.
   if (answering == 0) return NextEcr();
   if (const int due = silent_.DueProbe(list, TickMs()); due != 0) return due;
   // The answering ECRs in their order; the silent ones get the tries above.

@@ -5,6 +5,7 @@ namespace till {
 void TSilentEcrs::Record(int ecrNo, LinkResult result) {
   if (ecrNo < 1 || ecrNo >= static_cast<int>(misses_.size())) return;
   uint8_t& misses = misses_[static_cast<std::size_t>(ecrNo)];
+  answeredLast_[static_cast<std::size_t>(ecrNo)] = result != lrTimeOut;
   if (result != lrTimeOut) {
     misses = 0;
   } else if (misses < kMissesToSilent) {
@@ -15,6 +16,11 @@ void TSilentEcrs::Record(int ecrNo, LinkResult result) {
 bool TSilentEcrs::Silent(int ecrNo) const {
   if (ecrNo < 1 || ecrNo >= static_cast<int>(misses_.size())) return false;
   return misses_[static_cast<std::size_t>(ecrNo)] >= kMissesToSilent;
+}
+
+bool TSilentEcrs::AnsweredLast(int ecrNo) const {
+  if (ecrNo < 1 || ecrNo >= static_cast<int>(answeredLast_.size())) return false;
+  return answeredLast_[static_cast<std::size_t>(ecrNo)];
 }
 
 int TSilentEcrs::DueProbe(const EcrList& list, int64_t nowMs) {

@@ -23,6 +23,8 @@ class TSilentEcrs {
   // The outcome of a take of the ECR: only a take that heard nothing at all is a miss.
   void Record(int ecrNo, LinkResult result);
   bool Silent(int ecrNo) const;
+  // Its last take was answered (by anything at all): an ECR that is there.
+  bool AnsweredLast(int ecrNo) const;
 
   // The silent ECR of the list to try now, or 0 when none is due. The tries go round the
   // silent ECRs in number order, one every interval / (their number) milliseconds.
@@ -30,6 +32,7 @@ class TSilentEcrs {
 
  private:
   std::array<uint8_t, 100> misses_{};
+  std::array<bool, 100> answeredLast_{};
   int lastProbed_ = 0;
   int64_t nextProbeMs_ = 0;  // 0: no ECR is silent, nothing scheduled
 };

@@ -38,7 +38,9 @@ TEST(SilentEcrs, OnlyThreeTakesInARowThatHeardNothingMakeAnEcrSilent) {
     TSilentEcrs s;
     for (LinkResult r : c.takes) s.Record(7, r);
     EXPECT_EQ(s.Silent(7), c.silent) << c.takes.size() << " takes, last " << int(c.takes.back());
+    EXPECT_EQ(s.AnsweredLast(7), c.takes.back() != lrTimeOut);
     EXPECT_FALSE(s.Silent(8));
+    EXPECT_FALSE(s.AnsweredLast(8));  // never taken
   }
 }
 
