@@ -26,7 +26,7 @@ struct LineRig {
     thread->Link = &link;
   }
   ~LineRig() {
-    thread.reset();  // closes the link
+    thread.reset();  // closes the link (a benchmark may have ended it already)
     sim.Stop();
   }
   LineRig(const LineRig&) = delete;

@@ -80,6 +80,7 @@ int Run(double seconds) {
   bool allMeasured = true;
   double worst = 0;
   double worstPty = 0;
+  double slowdownPty = -1e9;  // the largest of (measured / pseudo-terminal floor - 1)
   for (int k : {1, 5, 10}) {
     const double floorMs = k * perEcrMs + freeFrameMs;
     const RoundResult r = Measure(k, seconds, floorMs);
@@ -89,6 +90,7 @@ int Run(double seconds) {
     const double ratioPty = r.meanMs / (k * perEcrMs);
     worst = std::max(worst, std::abs(ratio - 1.0));
     worstPty = std::max(worstPty, std::abs(ratioPty - 1.0));
+    slowdownPty = std::max(slowdownPty, ratioPty - 1.0);
     std::printf("  k=%2d: %3d rounds, mean %.1f ms (min %.1f, max %.1f), floor %.1f ms, measured/floor %.3f"
                 "  (without the free frame's wire time %.3f)\n",
                 k, r.rounds, r.meanMs, r.minMs, r.maxMs, floorMs, ratio, ratioPty);
@@ -97,7 +99,12 @@ int Run(double seconds) {
               worst * 100.0);
   std::printf("  the same without the free frame's wire time, which a pseudo-terminal does not spend: %s (%.1f %%)\n",
               worstPty <= 0.05 ? "met" : "MISSED", worstPty * 100.0);
-  std::printf("RESULT worst_pct=%.2f worst_pty_pct=%.2f\n", worst * 100.0, worstPty * 100.0);
+  // On a pseudo-terminal only a slowdown against what it can reach says something about the
+  // server; a round faster than the serial floor is the terminal's doing.
+  std::printf("  slowest round against the pseudo-terminal's floor: %+.1f %% (target: at most +5 %%)\n",
+              slowdownPty * 100.0);
+  std::printf("RESULT worst_pct=%.2f worst_pty_pct=%.2f slowdown_pty_pct=%.2f\n", worst * 100.0,
+              worstPty * 100.0, slowdownPty * 100.0);
   return allMeasured ? 0 : 1;
 }
 

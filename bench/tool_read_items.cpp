@@ -31,7 +31,12 @@ std::string ItemRow(int plu) {
          ";" + std::to_string(plu % 1000) + ".25;1;1;1;;";
 }
 
-int ReadItems(int items) {
+// The figures that bench/run reads, filled as the parts run.
+struct Figures {
+  double ratio = 0, saveS = 0, loadS = 0;
+};
+
+int ReadItems(int items, Figures& figures) {
   HubRig rig(kSpeed, true, {kEcr}, true);
   EcrTableStore store(*FindModelLayout("VX-25RS"));
   for (int plu = 1; plu <= items; ++plu) store.Answer(kEcr, ItemRow(plu));
@@ -70,6 +75,7 @@ int ReadItems(int items) {
   std::printf("       + discard reads    %9.1f ms\n", floor.tailPathMs);
   std::printf("       = floor            %9.1f ms\n", floor.Ms());
   std::printf("  measured / floor        %9.3f    target <= 1.15: %s\n", ratio, ratio <= 1.15 ? "met" : "MISSED");
+  figures.ratio = ratio;
   if (floor.commands != static_cast<uint64_t>(items + 1)) {
     std::printf("  WARNING: %llu command exchanges seen on the line for %d reads\n",
                 static_cast<unsigned long long>(floor.commands), items + 1);
@@ -81,7 +87,7 @@ double Seconds(std::chrono::steady_clock::time_point from) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
-int SaveAndLoad() {
+int SaveAndLoad(Figures& figures) {
   test::TempDir dir;
   test::TestFrameHost host;
   TfrmFramePluTableBG page(host);
@@ -109,6 +115,8 @@ int SaveAndLoad() {
     std::fprintf(stderr, "tool_read_items: %zu lines loaded of %d\n", t.RecordCount(), kFileLines);
     return 1;
   }
+  figures.saveS = save;
+  figures.loadS = load;
   std::printf("tool_read_items: File Save of a %d-line items page  %7.3f s  target < 0.3 s: %s\n", kFileLines, save,
               save < 0.3 ? "met" : "MISSED");
   std::printf("tool_read_items: File Load of a %d-line items page  %7.3f s  target < 0.3 s: %s\n", kFileLines, load,
@@ -127,8 +135,13 @@ int main(int argc, char** argv) {
   }
   try {
     till::bench::FindServerProgram();
-    const int saved = till::bench::SaveAndLoad();
-    return saved != 0 ? saved : till::bench::ReadItems(items);
+    till::bench::Figures figures;
+    int status = till::bench::SaveAndLoad(figures);
+    if (status == 0) status = till::bench::ReadItems(items, figures);
+    if (status == 0) {
+      std::printf("RESULT ratio=%.3f save_s=%.3f load_s=%.3f\n", figures.ratio, figures.saveS, figures.loadS);
+    }
+    return status;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "tool_read_items: %s\n", e.what());
     return 1;

@@ -75,7 +75,7 @@ struct Harness {
       : requests(state, poll, sender,
                  {[](int k) { return k == 3 ? std::string("pw") : std::string(); },
                   [oldFP] { return oldFP; }, "v1.0.0.1"}),
-        messages(state, requests, poll, settings, [] {}, {[oldFP] { return oldFP; }}) {
+        messages(state, requests, poll, settings, [] { return true; }, {[oldFP] { return oldFP; }}) {
     for (int id = 1; id <= kClients; ++id) sender.connected[id] = true;
   }
 

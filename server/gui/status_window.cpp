@@ -127,6 +127,7 @@ TfmEcrSrvStatus::TfmEcrSrvStatus(TStatusMonitor& monitor, const QString& title, 
   line(lblIPPort, "lblIPPort", 2);
   line(lblLanguage, "lblLanguage", 3);
   line(lblPriority, "lblPriority", 4);
+  line(lblSettingsFile, "lblSettingsFile", 5);
   lblInfo = new QLabel(status);
   lblInfo->setObjectName(QStringLiteral("lblInfo"));
   lblInfo->setAlignment(Qt::AlignRight | Qt::AlignTop);
@@ -212,6 +213,7 @@ void TfmEcrSrvStatus::UpdateView() {
   SetLine(lblIPPort, monitor_.lblIPPort());
   SetLine(lblLanguage, monitor_.lblLanguage());
   SetLine(lblPriority, monitor_.lblPriority());
+  SetLine(lblSettingsFile, monitor_.lblSettingsFile());
   lblInfo->setText(Tr(monitor_.lblInfo().Text));
   indicator_->SetGreen(monitor_.IndicatorGreen());
 

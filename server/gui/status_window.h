@@ -33,6 +33,7 @@ class TfmEcrSrvStatus : public QWidget {
   QLabel* lblLanguage = nullptr;
   QLabel* lblPriority = nullptr;
   QLabel* lblInfo = nullptr;
+  QLabel* lblSettingsFile = nullptr;  // shown only while the settings file cannot be saved
   QTableWidget* sgECRs = nullptr;
   QTimer* tmrDisplay = nullptr;
   bool IndicatorGreen() const;

@@ -1,12 +1,17 @@
 #include "server/line/pol_thread.h"
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <exception>
 
 #include "common/log_file.h"
 #include "common/short_string.h"
 #include "common/stall_point.h"
+#include "common/ticks.h"
 
 namespace till {
 
@@ -72,12 +77,8 @@ bool TPolThread::WaitFor(uint32_t timeoutMs) const {
   return stateCv_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return finished_; });
 }
 
-void TPolThread::ResumeIfSuspended() {
-  if (Suspended()) Resume();
-}
-
-// Cleared before each look at the list, so an AddEcr that comes between an empty NextEcr and
-// the suspension still wakes the thread.
+// Cleared before each look at the list. AddEcr sets it whatever the thread is doing, so one
+// that comes between an empty NextEcr and the suspension finds it set and is not lost.
 void TPolThread::ClearWake() {
   std::lock_guard lock(stateMutex_);
   wakeRequested_ = false;
@@ -119,7 +120,9 @@ void TPolThread::AddEcr(int ecrNo) {
     }
     notEmpty = count > 0;
   }
-  if (notEmpty) ResumeIfSuspended();
+  // Not "resume if suspended": the thread may have found the list empty and not be suspended
+  // yet. A wake request to a running thread costs nothing.
+  if (notEmpty) Resume();
   if (full) throw EPolThreadError("Too many ECRs !");
 }
 
@@ -202,7 +205,18 @@ void TPolThread::StopNoise() {
 
 // --- the thread body ------------------------------------------------------------------------
 
+void TPolThread::ApplyRealTime() {
+  sched_param param{};
+  param.sched_priority = sched_get_priority_min(SCHED_FIFO);
+  if (const int err = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param); err != 0) {
+    WriteLog(std::string("Poll thread without real-time scheduling: ") + std::strerror(err));
+  } else {
+    WriteLog("Poll thread with real-time scheduling (SCHED_FIFO " + std::to_string(param.sched_priority) + ")");
+  }
+}
+
 void TPolThread::Execute(std::stop_token stop) {
+  if (RealTime) ApplyRealTime();
   try {
     Poll(stop);
   } catch (const std::exception& e) {
@@ -224,11 +238,13 @@ void TPolThread::Poll(std::stop_token stop) {
   while (!stop.stop_requested()) {
     beats_.fetch_add(1, std::memory_order_relaxed);
     StallPoint("POLL_THREAD", stop);
+    lastTurnTick_.store(TickMs());
     // Every successful take is followed by a free frame before the next ECR is addressed.
     if (last == lrOK) Link->FreeEcr();
     ClearWake();
-    int ecrNo = NextEcr();
+    int ecrNo = PickEcr();
     if (ecrNo < 1) {
+      if (OnListEmpty) OnListEmpty();
       SuspendSelf(stop);
       last = lrNoResult;
       ecrNo = -1;
@@ -237,6 +253,7 @@ void TPolThread::Poll(std::stop_token stop) {
       if (ecrNo <= previous && last != lrOK) Link->FreeEcr();
       std::string block;
       last = Link->TakeEcr(ecrNo, block, kTakeMaxLen);
+      silent_.Record(ecrNo, last);
       if (last == lrByteTimeOut || last == lrBadCRC) {
         WriteLog("Take error: " + ResultText(last));
       } else if (last == lrOK) {
@@ -245,6 +262,25 @@ void TPolThread::Poll(std::stop_token stop) {
     }
     previous = ecrNo;
   }
+}
+
+int TPolThread::PickEcr() {
+  std::array<int32_t, kMaxPolledEcrs> list{};
+  GetEcrList(list);
+  int answering = 0;
+  for (int32_t n : list) {
+    if (n > 0 && silent_.AnsweredLast(n)) ++answering;
+  }
+  // Only an ECR that is there needs the line kept free of the silent ones; without one, every
+  // ECR keeps its plain turn.
+  if (answering == 0) return NextEcr();
+  if (const int due = silent_.DueProbe(list, TickMs()); due != 0) return due;
+  // The answering ECRs in their order; the silent ones get the tries above.
+  for (int i = 0; i < kMaxPolledEcrs; ++i) {
+    const int n = NextEcr();
+    if (n < 1 || !silent_.Silent(n)) return n;
+  }
+  return NextEcr();
 }
 
 void TPolThread::Serve(int ecrNo, const std::string& rawBlock, std::stop_token stop) {

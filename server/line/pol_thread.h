@@ -18,6 +18,7 @@
 #include "server/line/auto_reset_event.h"
 #include "server/line/basic_communication_object.h"
 #include "server/line/link_result.h"
+#include "server/line/silent_ecrs.h"
 
 namespace till {
 
@@ -47,6 +48,13 @@ class TPolThread {
 
   // Not owned, but closed by the destruction. Set it and the events before Resume().
   TBasicCommunicationObject* Link = nullptr;
+  // Before Resume(): the thread asks for real-time scheduling (SCHED_FIFO at the lowest
+  // priority), so that a busy machine does not delay its answers to the ECRs. Without the
+  // right to it the thread runs as any other; one log line says which.
+  bool RealTime = false;
+  // Test seam: runs in the poll thread when it has found its list empty, just before it
+  // suspends itself.
+  std::function<void()> OnListEmpty;
 
   EcrEvent OnOnLineSent;
   EcrEvent OnInLineSent;
@@ -60,6 +68,8 @@ class TPolThread {
   bool Finished() const;
   // Waits until the thread body has ended; false when it has not within the time.
   bool WaitFor(uint32_t timeoutMs) const;
+  // When the poll loop last began a turn (TickMs); it does not turn while suspended.
+  int64_t LastTurnTick() const { return lastTurnTick_.load(); }
 
   void AddEcr(int ecrNo);
   void RemoveEcr(int ecrNo);
@@ -88,13 +98,16 @@ class TPolThread {
  private:
   void Execute(std::stop_token stop);
   void Poll(std::stop_token stop);
+  void ApplyRealTime();
+  // The next ECR to take: the list's rotation without the silent ECRs, with one of those
+  // now and then; -1 when the list is empty.
+  int PickEcr();
   void Serve(int ecrNo, const std::string& rawBlock, std::stop_token stop);
   void ServeInLine(int ecrNo, const std::string& block);
   void ServeOnLine(int ecrNo, const std::string& block, std::stop_token stop);
   void Raise(EcrEvent TPolThread::*event, int ecrNo, const std::string& block, LinkResult result);
   void SuspendSelf(std::stop_token stop);
   void ClearWake();
-  void ResumeIfSuspended();
   static void CheckEcrNo(int ecrNo);
 
   CodeTable codeTable_{};
@@ -115,6 +128,7 @@ class TPolThread {
   std::string onLineAnswer_;
   bool lastOnLineSendFailed_ = false;  // poll thread only
   std::atomic<uint64_t> beats_{0};
+  TSilentEcrs silent_;                 // poll thread only
 
   mutable std::mutex stateMutex_;
   mutable std::condition_variable_any stateCv_;
@@ -122,6 +136,7 @@ class TPolThread {
   bool suspended_ = false;
   bool wakeRequested_ = false;
   bool finished_ = false;
+  std::atomic<int64_t> lastTurnTick_{0};
   std::jthread thread_;
 };
 

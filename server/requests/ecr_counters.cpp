@@ -5,13 +5,14 @@
 
 namespace till {
 
-EcrCounters::EcrCounters(ServerSettings& settings, std::function<void()> saveSettings)
+EcrCounters::EcrCounters(ServerSettings& settings, std::function<bool()> saveSettings)
     : settings_(settings), saveSettings_(std::move(saveSettings)) {}
 
 int32_t EcrCounters::TakeNextNumber() {
   // 0 means "no number yet", so a damaged record must not make it (or a negative) a number.
   if (settings_.NextNumber < 1) settings_.NextNumber = 1;
   const int32_t number = settings_.NextNumber;
+  unsaved_ = true;
   settings_.NextNumber =
       number == std::numeric_limits<int32_t>::max() ? 1 : number + 1;
   return number;
@@ -28,7 +29,7 @@ int32_t EcrCounters::NewNumber(int n) {
   TEcrRecord& ecr = settings_.Ecr(n);
   ecr.EcrNumber = TakeNextNumber();
   ecr.EcrCounter = 1;
-  if (saveSettings_) saveSettings_();
+  Commit();
   return ended;
 }
 
@@ -36,9 +37,17 @@ uint16_t EcrCounters::NextCounter(int n) {
   TEcrRecord& ecr = settings_.Ecr(n);
   const uint16_t value = ecr.EcrCounter;
   ecr.EcrCounter = static_cast<uint16_t>(value + 1);
+  unsaved_ = true;
   return value;
 }
 
 uint16_t EcrCounters::CurrentCounter(int n) const { return settings_.Ecr(n).EcrCounter; }
+
+bool EcrCounters::Commit() {
+  if (!unsaved_) return true;
+  if (saveSettings_ && !saveSettings_()) return false;
+  unsaved_ = false;
+  return true;
+}
 
 }  // namespace till

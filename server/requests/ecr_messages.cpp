@@ -77,7 +77,7 @@ uint8_t LinkResultCode(LinkResult r) {
 }
 
 TEcrMessages::TEcrMessages(TRequestState& state, TClientRequests& clients, IPollControl& poll,
-                           ServerSettings& settings, std::function<void()> saveSettings,
+                           ServerSettings& settings, std::function<bool()> saveSettings,
                            Options options)
     : state_(state),
       clients_(clients),
@@ -115,6 +115,7 @@ void TEcrMessages::ClearOnline() {
 // ---- answers to clients ----
 
 void TEcrMessages::SendToPair(int n, int s, const std::string& message) {
+  counters_.Commit();  // durable before visible
   TEcr& ecr = state_.Ecrs.at(n);
   clients_.SendTo(ecr.Sets.at(s).ClientId, message);
   // Read after the first send: a client dropped by it has had its entries cleared.
@@ -154,6 +155,7 @@ void TEcrMessages::CompleteResult(int n, int s, uint8_t code) {
 
 void TEcrMessages::NotifySet(uint8_t set, uint8_t code, const std::string& text, int n) {
   const auto ecrNo = static_cast<uint8_t>(n);
+  counters_.Commit();  // durable before visible
   const std::string h = std::to_string(set) + ";" + std::to_string(code) + ";";
   TEcr& ecr = state_.Ecrs.at(n);
   clients_.SendToList(ecr, BuildMessage(kSetListener, kCodeListenerCopy, ecrNo, 0, h, text));

@@ -31,7 +31,7 @@ class TEcrMessages {
   };
 
   TEcrMessages(TRequestState& state, TClientRequests& clients, IPollControl& poll,
-               ServerSettings& settings, std::function<void()> saveSettings, Options options);
+               ServerSettings& settings, std::function<bool()> saveSettings, Options options);
 
   // Sets the poll thread's six events to the handlers below.
   void Wire(TPolThread& thread);

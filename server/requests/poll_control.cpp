@@ -5,15 +5,19 @@
 namespace till {
 
 void PolThreadControl::AddEcr(int ecrNo) {
+  if (held_.load()) return;
   if (TPolThread* t = thread_.load()) t->AddEcr(ecrNo);
 }
 void PolThreadControl::RemoveEcr(int ecrNo) {
+  if (held_.load()) return;
   if (TPolThread* t = thread_.load()) t->RemoveEcr(ecrNo);
 }
 void PolThreadControl::StartNoise() {
+  if (held_.load()) return;
   if (TPolThread* t = thread_.load()) t->StartNoise();
 }
 void PolThreadControl::StopNoise() {
+  if (held_.load()) return;
   if (TPolThread* t = thread_.load()) t->StopNoise();
 }
 void PolThreadControl::SetInLineCommand(std::string_view text) {

@@ -28,6 +28,10 @@ class IPollControl {
 class PolThreadControl : public IPollControl {
  public:
   void Attach(TPolThread* thread) { thread_.store(thread); }
+  // While the line is held (its port is lost) the poll list and the noise are left alone: the
+  // table remembers which ECRs are in use, and the reconnection puts them back. Set under
+  // TableLock, which every caller of these calls holds.
+  void HoldLine(bool held) { held_.store(held); }
   void AddEcr(int ecrNo) override;
   void RemoveEcr(int ecrNo) override;
   void StartNoise() override;
@@ -38,6 +42,7 @@ class PolThreadControl : public IPollControl {
 
  private:
   std::atomic<TPolThread*> thread_{nullptr};
+  std::atomic<bool> held_{false};
 };
 
 // Where messages to clients go: the socket server, or a recorder in tests.

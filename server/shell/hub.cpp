@@ -24,7 +24,7 @@ THub::THub(Reactor& reactor, HubPaths paths, Overrides overrides)
                  [this] { return options_.OldFPMode; }, VersionText()}),
       gate_(reactor, sock_,
             [this](uint16_t id, const std::string& data) { requests_.HandleClientMessage(id, data); }),
-      messages_(state_, requests_, poll_, settings_, [this] { codeStru_.Save(); },
+      messages_(state_, requests_, poll_, settings_, [this] { return SaveRecord(); },
                 {[this] { return options_.OldFPMode; }}),
       monitor_(state_, settings_, Title()) {
   WriteLog(Title() + " executed.");
@@ -105,12 +105,21 @@ void THub::SaveSettings() {
   std::lock_guard guard(state_.TableLock);
   WriteHubIni(ini_, options_);
   ini_.Save();
-  codeStru_.Save();
+  SaveRecord();
+}
+
+bool THub::SaveRecord() {
+  const bool saved = codeStru_.Save();  // logs what failed
+  unsaved_ = !saved;
+  monitor_.ShowSettingsSaved(saved);
+  return saved;
 }
 
 void THub::CreatePollThread() {
   thread_ = std::make_unique<TPolThread>();
   thread_->Link = link_.get();
+  // The poll thread's answers to the ECRs are what the priority is for.
+  thread_->RealTime = options_.Priority == pcRealtime || options_.Priority == pcHigh;
   messages_.Wire(*thread_);
   thread_->SetCodeTable(CodeTableBytes(codeTableIndex_));
   poll_.Attach(thread_.get());
@@ -123,7 +132,14 @@ void THub::Start() {
     ReadIni();
     {
       std::lock_guard guard(state_.TableLock);
-      codeStru_.Load();
+      // After a failed save the record in memory is ahead of the file (numbers handed out
+      // since); reading the file back would hand them out again.
+      if (unsaved_) {
+        WriteLog("Settings file " + codeStru_.Path().string() +
+                 " not read: its last save failed, the settings in memory stay in force");
+      } else {
+        codeStru_.Load();
+      }
     }
     link_ = std::make_unique<TSimpleComObject>();
     link_->PortName = settings_.PortName.Get();
@@ -163,6 +179,9 @@ void THub::Stop() {
   {
     std::lock_guard guard(state_.TableLock);
     state_.Reset();
+    poll_.HoldLine(false);
+    // The next Start reads the file again: what the ECRs got meanwhile must be in it.
+    if (running_) SaveRecord();
   }
   running_ = false;
   portLost_ = false;
@@ -178,23 +197,30 @@ TPollProgress THub::PollProgress() const {
 void THub::Close() {
   {
     std::lock_guard guard(state_.TableLock);
-    codeStru_.Save();
+    SaveRecord();
   }
   if (running_) Stop();
   WriteLog(Title() + " closed by user.");
 }
 
 void THub::OnPortLost() {
-  // Raised inside a read of the poll thread, once per failing read: react to the first.
+  // Raised inside a read of the poll thread, once per failing read: react to the first. The
+  // link, the poll list and the noise belong to the reactor's thread, so the reaction runs
+  // there; the exchange in flight meanwhile runs out on the dead port.
   if (portLost_.exchange(true)) return;
-  thread_->ClearEcrs();
-  link_->Close(true);  // no free frame: the device is gone
-  reactor_.Post([this] {
-    if (!running_ || comConnect_ != 0) return;
-    monitor_.ShowPortLost(devicePath_);
-    comConnect_ = reactor_.AddTimer(kComConnectIntervalMs, kComConnectIntervalMs,
-                                    [this] { ComConnectTick(); });
-  });
+  reactor_.Post([this] { LoseLine(); });
+}
+
+void THub::LoseLine() {
+  if (!running_ || !portLost_ || comConnect_ != 0) return;
+  {
+    std::lock_guard guard(state_.TableLock);
+    poll_.HoldLine(true);
+    thread_->ClearEcrs();
+  }
+  monitor_.ShowPortLost(devicePath_);
+  comConnect_ = reactor_.AddTimer(kComConnectIntervalMs, kComConnectIntervalMs,
+                                  [this] { ComConnectTick(); });
 }
 
 void THub::StopComConnect() {
@@ -205,6 +231,11 @@ void THub::StopComConnect() {
 
 void THub::ComConnectTick() {
   if (!running_) return StopComConnect();
+  // The link is closed only once the poll thread has come to rest (its list is empty, so it
+  // suspends after the exchange in flight), never under a read of that thread.
+  const bool replace = thread_->Finished();
+  if (!replace && !thread_->Suspended()) return;  // the timer tries again in a second
+  link_->Close(true);  // no free frame: the device is gone
   {
     TtyPort probe;
     if (const int err = probe.Open(devicePath_); err != 0) {
@@ -212,13 +243,8 @@ void THub::ComConnectTick() {
       return;  // the timer tries again in a second
     }
   }
-  // A poll thread that died on the closed port while it was gone (an exchange on a closed
-  // link raises) is replaced; its destruction must not close the link reopened below.
-  const bool replace = thread_->Finished();
-  // One still inside an exchange (waiting out a command's answer) may yet die at its next
-  // frame; were that after the reopen, nothing would replace it and polling would stop for
-  // good. So the link waits until the thread has come to rest; the timer tries again.
-  if (!replace && !thread_->Suspended()) return;
+  // A poll thread that has ended (an exception ends it) is replaced; its destruction must not
+  // close the link reopened below.
   if (replace) {
     poll_.Attach(nullptr);
     thread_->Link = nullptr;
@@ -236,6 +262,7 @@ void THub::ComConnectTick() {
   monitor_.ShowReconnected(devicePath_);
   if (replace || thread_->Suspended()) thread_->Resume();
   std::lock_guard guard(state_.TableLock);
+  poll_.HoldLine(false);
   // The table knows which ECRs are in use, including those taken while the port was gone.
   for (int n = 1; n <= kMaxEcrNo; ++n) {
     if (state_.Ecrs[n].TakeCount > 0) thread_->AddEcr(n);

@@ -81,6 +81,9 @@ class THub {
   void SetCodeTable(int table);
   // Writes the INI options and saves the settings file.
   void SaveSettings();
+  // Saves the settings file and shows the outcome in the status window; the caller holds
+  // TableLock. A failed save is logged, and the next Start keeps the record in memory.
+  bool SaveRecord();
   TRequestState& State() { return state_; }
   // What the status window shows, refreshed every second while the hub exists.
   TStatusMonitor& Monitor() { return monitor_; }
@@ -93,6 +96,7 @@ class THub {
   void ReadIni();
   void CreatePollThread();
   void OnPortLost();      // poll thread
+  void LoseLine();        // reactor thread
   void ComConnectTick();  // reactor thread
   void StopComConnect();
 
@@ -117,6 +121,7 @@ class THub {
   std::string devicePath_;
   std::atomic<bool> running_{false};
   std::atomic<bool> portLost_{false};
+  bool unsaved_ = false;  // the last save of the settings file failed; under TableLock
   Reactor::TimerId comConnect_ = 0;
 };
 

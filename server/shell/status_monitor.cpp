@@ -10,6 +10,7 @@ namespace till {
 namespace {
 
 const TStatusRow kHeader = {"Log No", "Ser No", "Mode", "SET:ID"};
+const char* const kSettingsNotSaved = "Settings file\t: NOT SAVED (see the log)";
 
 std::string SerialText(int32_t serialNo) {
   char buf[16];
@@ -55,6 +56,11 @@ void TStatusMonitor::ShowReconnected(const std::string& portName) {
 void TStatusMonitor::ShowPriority(PriorityClass cls) {
   std::lock_guard g(lock_);
   priority_ = {"Priority\t\t: " + PriorityCaption(cls), false};
+}
+
+void TStatusMonitor::ShowSettingsSaved(bool saved) {
+  std::lock_guard g(lock_);
+  settingsFile_ = saved ? TStatusLine{} : TStatusLine{kSettingsNotSaved, true};
 }
 
 void TStatusMonitor::SetCodeTableLine(const std::string& text) {
@@ -157,6 +163,10 @@ TStatusLine TStatusMonitor::lblInfo() const {
   std::lock_guard g(lock_);
   return info_;
 }
+TStatusLine TStatusMonitor::lblSettingsFile() const {
+  std::lock_guard g(lock_);
+  return settingsFile_;
+}
 bool TStatusMonitor::IndicatorGreen() const {
   std::lock_guard g(lock_);
   return indicator_;
@@ -182,6 +192,7 @@ std::string TStatusMonitor::RenderText() const {
       out += line->Text + (line->Alert ? " (lost)" : "") + "\n";
     }
     if (!info_.Text.empty()) out += info_.Text + "\n";
+    if (!settingsFile_.Text.empty()) out += settingsFile_.Text + "\n";
   }
   out += "\n";
   // The text form leaves out the window's placeholder row.

@@ -37,6 +37,9 @@ class TStatusMonitor {
   void ShowPortLost(const std::string& portName);
   void ShowReconnected(const std::string& portName);
   void ShowPriority(PriorityClass cls);
+  // After every save of the settings file: a failed one shows a red line until a save
+  // succeeds (the log says what failed, at every attempt).
+  void ShowSettingsSaved(bool saved);
   // The code table line as given ("Code table\t: Greek" at start, "Code table: Greek" from
   // the settings dialog).
   void SetCodeTableLine(const std::string& text);
@@ -57,6 +60,7 @@ class TStatusMonitor {
   TStatusLine lblLanguage() const;
   TStatusLine lblPriority() const;
   TStatusLine lblInfo() const;
+  TStatusLine lblSettingsFile() const;  // empty while the saves succeed
   bool IndicatorGreen() const;
   // Header row first, then one row per served ECR, at least one (empty) data row.
   std::vector<TStatusRow> sgECRs() const;
@@ -75,7 +79,7 @@ class TStatusMonitor {
   const std::string title_;
 
   mutable std::mutex lock_;
-  TStatusLine serialPort_, speed_, ipPort_, language_, priority_, info_;
+  TStatusLine serialPort_, speed_, ipPort_, language_, priority_, info_, settingsFile_;
   bool indicator_ = false;
   std::vector<TStatusRow> rows_;  // data rows only
   bool timer_ = false;

@@ -173,8 +173,9 @@ TEST_F(HubCommands, PortLostInTheMiddleOfACommandStillRecovers) {
   ASSERT_TRUE(m) << Log();
   EXPECT_EQ(m->Code, 0);
   EXPECT_EQ(m->Text, "2;1;X;");
-  // The poll thread had died on the closed port; the reconnect replaced it.
-  EXPECT_NE(Log().find("EXCEPTION in TPolThread.Execute - ECommError:"), std::string::npos);
+  // The link is closed only once the poll thread has come to rest, so no exchange ran on a
+  // closed port and the thread lived through the loss.
+  EXPECT_EQ(Log().find("EXCEPTION in TPolThread.Execute"), std::string::npos);
 }
 
 }  // namespace

@@ -185,7 +185,12 @@ TEST_P(LineFreeFrames, OnePerRoundOfSilentEcrsAndOneAfterEverySuccessfulTake) {
   // first take of ECR 3 on.
   Poll({5, 3});
 
-  ASSERT_TRUE(WaitForSim([&] { return sim.Trace().takes[3] >= 3 && sim.Trace().takes[5] >= 4; }));
+  // Until the frames from the first take of ECR 3 on are all there.
+  ASSERT_TRUE(WaitForSim([&] {
+    const std::vector<std::string> seen = ServerFrames(sim.Trace());
+    const auto at = std::find(seen.begin(), seen.end(), "T3");
+    return seen.end() - at > static_cast<std::ptrdiff_t>(c.rounds.size());
+  }));
   const std::vector<std::string> frames = ServerFrames(sim.Trace());
   ASSERT_FALSE(frames.empty());
   EXPECT_EQ(frames.front(), "F") << "polling opens with a free frame";

@@ -11,6 +11,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "server/line/basic_communication_object.h"
@@ -66,6 +67,11 @@ class FakeComObject : public TBasicCommunicationObject {
     cv_.notify_all();
   }
 
+  // Forgets the calls recorded so far (a long-running test keeps its memory small).
+  void ClearCalls() {
+    std::lock_guard lock(mutex_);
+    calls_.clear();
+  }
   std::vector<std::string> Calls() const {
     std::lock_guard lock(mutex_);
     return calls_;
@@ -104,7 +110,19 @@ class FakeComObject : public TBasicCommunicationObject {
   void StopNoise() override { Record("StopNoise"); }
   bool IsOpen() const override { return true; }
 
+  // How long every take lasts, as a take on a real line does; none by default.
+  void SetTakeDelay(std::chrono::milliseconds delay) {
+    std::lock_guard lock(mutex_);
+    takeDelay_ = delay;
+  }
+
   LinkResult TakeEcr(int ecrNo, std::string& block, int) override {
+    std::chrono::milliseconds delay{};
+    {
+      std::lock_guard lock(mutex_);
+      delay = takeDelay_;
+    }
+    if (delay.count() > 0) std::this_thread::sleep_for(delay);
     std::unique_lock lock(Record("TakeEcr(" + std::to_string(ecrNo) + ")"));
     auto& script = takes_[ecrNo];
     if (script.empty()) {
@@ -158,6 +176,7 @@ class FakeComObject : public TBasicCommunicationObject {
   std::optional<std::size_t> throwAt_;
   std::string throwMessage_;
   bool released_ = false;
+  std::chrono::milliseconds takeDelay_{0};
 };
 
 }  // namespace till::test

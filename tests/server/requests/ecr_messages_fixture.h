@@ -46,13 +46,23 @@ class EcrMessagesTest : public ::testing::Test {
  protected:
   EcrMessagesTest()
       : clients(state, poll, sender, {[](int) { return std::string(); }, [this] { return oldFPMode; }, "v0.0.0.0"}),
-        messages(state, clients, poll, settings, [this] { ++saves; }, {[this] { return oldFPMode; }}) {
+        messages(state, clients, poll, settings, [this] { return Save(); },
+                 {[this] { return oldFPMode; }}) {
     SetLogLocation(logDir.path(), "test");
     OpenLog();
   }
   ~EcrMessagesTest() override { CloseLog(); }
 
   std::string LogText() const { return ReadFile(LogFilePath()); }
+
+  // The settings file as far as the handlers can see it: a copy of the record at each save
+  // that succeeds, and how many messages had gone out by then.
+  bool Save() {
+    ++saves;
+    sentAtSave.push_back(sender.sent.size());
+    if (saveSucceeds) onDisk = settings;
+    return saveSucceeds;
+  }
 
   void Hold(int n, int s, uint16_t id) { state.Ecrs[n].Sets[s].ClientId = id; }
   void Listen(int n, uint16_t id) {
@@ -84,6 +94,9 @@ class EcrMessagesTest : public ::testing::Test {
   TempDir logDir;
   bool oldFPMode = false;
   int saves = 0;
+  bool saveSucceeds = true;
+  std::vector<std::size_t> sentAtSave;
+  ServerSettings onDisk;
   TRequestState state;
   RecordingPoll poll;
   RecordingSender sender;

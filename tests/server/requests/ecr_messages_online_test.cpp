@@ -43,7 +43,8 @@ TEST_F(EcrMessagesTest, NotificationsGoToListenersFirstThenSet1And2WithCounters)
     EXPECT_EQ(settings.Ecr(c.n).EcrMode, 2);
     EXPECT_EQ(settings.Ecr(c.n).ModeTimer, 15);
   }
-  EXPECT_EQ(saves, 0);  // handing out a first number is not a document end
+  // One save per notification: the counter it carries is on disk before it is sent.
+  EXPECT_EQ(saves, 7);
 }
 
 TEST_F(EcrMessagesTest, RepeatedBlockIsNotifiedOnce) {
@@ -172,7 +173,7 @@ TEST_F(EcrMessagesTest, UnknownTypeIsLoggedWithoutItsTypeField) {
 }
 
 TEST_F(EcrMessagesTest, NewNumberSavesAndNeverReusesANumber) {
-  EcrCounters counters(settings, [this] { ++saves; });
+  EcrCounters counters(settings, [this] { return ++saves > 0; });
   settings.NextNumber = 10;
   EXPECT_EQ(counters.NewNumber(1), 10);  // the ECR first gets 10, which then ends
   EXPECT_EQ(settings.Ecr(1).EcrNumber, 11);

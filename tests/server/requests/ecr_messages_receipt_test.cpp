@@ -25,7 +25,7 @@ std::string Receipt(int count, const std::string& t, std::vector<std::pair<int, 
 
 class ReceiptTest : public ::testing::Test {
  protected:
-  ReceiptTest() : counters(settings, [this] { ++saves; }) {
+  ReceiptTest() : counters(settings, [this] { return ++saves > 0; }) {
     settings.NextNumber = 50;
     settings.Ecr(1).EcrNumber = 20;
     settings.Ecr(1).EcrCounter = 3;

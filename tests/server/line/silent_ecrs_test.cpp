@@ -1,0 +1,89 @@
+// ECRs that stopped answering: when they count as silent, and the schedule of their tries.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "server/line/silent_ecrs.h"
+
+namespace till {
+namespace {
+
+TSilentEcrs::EcrList ListOf(std::vector<int32_t> numbers) {
+  TSilentEcrs::EcrList list{};
+  for (std::size_t i = 0; i < numbers.size(); ++i) list[i] = numbers[i];
+  return list;
+}
+
+void Silence(TSilentEcrs& s, int ecrNo) {
+  for (int k = 0; k < TSilentEcrs::kMissesToSilent; ++k) s.Record(ecrNo, lrTimeOut);
+}
+
+TEST(SilentEcrs, OnlyThreeTakesInARowThatHeardNothingMakeAnEcrSilent) {
+  struct Case {
+    std::vector<LinkResult> takes;
+    bool silent;
+  };
+  const Case cases[] = {
+      {{lrTimeOut, lrTimeOut}, false},
+      {{lrTimeOut, lrTimeOut, lrTimeOut}, true},
+      {{lrTimeOut, lrTimeOut, lrOK, lrTimeOut, lrTimeOut}, false},
+      // Something on the line, even a broken block, is an ECR that is there.
+      {{lrTimeOut, lrTimeOut, lrByteTimeOut}, false},
+      {{lrTimeOut, lrTimeOut, lrBadCRC}, false},
+      {{lrTimeOut, lrTimeOut, lrRefused}, false},
+      {{lrTimeOut, lrTimeOut, lrTimeOut, lrTimeOut, lrTimeOut, lrOK}, false},
+  };
+  for (const Case& c : cases) {
+    TSilentEcrs s;
+    for (LinkResult r : c.takes) s.Record(7, r);
+    EXPECT_EQ(s.Silent(7), c.silent) << c.takes.size() << " takes, last " << int(c.takes.back());
+    EXPECT_EQ(s.AnsweredLast(7), c.takes.back() != lrTimeOut);
+    EXPECT_FALSE(s.Silent(8));
+    EXPECT_FALSE(s.AnsweredLast(8));  // never taken
+  }
+}
+
+TEST(SilentEcrs, TriesGoRoundTheSilentEcrsOfTheListEvenlySpread) {
+  TSilentEcrs s;
+  for (int n : {10, 20, 30, 40}) Silence(s, n);
+  // 40 is silent but no longer in the list; 1 answers.
+  const auto list = ListOf({1, 10, 20, 30});
+  const int64_t slot = TSilentEcrs::kProbeIntervalMs / 3;
+  const int64_t t0 = 1000000;
+  EXPECT_EQ(s.DueProbe(list, t0 - slot), 0);  // they have just been taken: a slot's rest
+  EXPECT_EQ(s.DueProbe(list, t0), 10);
+  EXPECT_EQ(s.DueProbe(list, t0 + slot - 1), 0);
+  EXPECT_EQ(s.DueProbe(list, t0 + slot), 20);
+  EXPECT_EQ(s.DueProbe(list, t0 + 2 * slot), 30);
+  EXPECT_EQ(s.DueProbe(list, t0 + 3 * slot), 10);  // round again
+  s.Record(20, lrOK);                                  // 20 answered: back in the rotation
+  EXPECT_EQ(s.DueProbe(list, t0 + 4 * slot), 30);
+  EXPECT_EQ(s.DueProbe(ListOf({1, 2}), t0 + 100 * slot), 0);  // nobody silent
+}
+
+TEST(SilentEcrs, EverySilentEcrIsTriedWithinTheIntervalWhenAskedOften) {
+  // The poll thread asks between two exchanges; here every 70 ms, the time of one try.
+  for (int count : {1, 7, 40, 96}) {
+    TSilentEcrs s;
+    std::vector<int32_t> numbers;
+    for (int n = 1; n <= count; ++n) {
+      Silence(s, n);
+      numbers.push_back(n);
+    }
+    const auto list = ListOf(numbers);
+    std::map<int, std::vector<int64_t>> tries;
+    for (int64_t now = 1000000; now < 1040000; now += 70) {
+      if (const int n = s.DueProbe(list, now)) tries[n].push_back(now);
+    }
+    ASSERT_EQ(static_cast<int>(tries.size()), count);
+    for (const auto& [n, at] : tries) {
+      for (std::size_t k = 1; k < at.size(); ++k) {
+        EXPECT_LE(at[k] - at[k - 1], TSilentEcrs::kProbeIntervalMs + 70 * 2) << count << " silent, ECR " << n;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace till
