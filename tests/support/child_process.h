@@ -26,7 +26,9 @@ inline std::string BinDir() {
 
 class ChildProcess {
  public:
-  ChildProcess(const std::string& program, const std::vector<std::string>& args) {
+  // env: "NAME=value" entries set for the child only ("NAME=" for an empty value).
+  ChildProcess(const std::string& program, const std::vector<std::string>& args,
+               const std::vector<std::string>& env = {}) {
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     pid_ = fork();
@@ -34,6 +36,7 @@ class ChildProcess {
     if (pid_ == 0) {
       dup2(out[1], STDOUT_FILENO);
       dup2(out[1], STDERR_FILENO);
+      for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
       std::vector<char*> argv;
       std::string path = BinDir() + "/" + program;
       argv.push_back(path.data());
@@ -78,6 +81,9 @@ class ChildProcess {
       pending_.append(buf, static_cast<std::size_t>(n));
     }
   }
+  // The process that ended was ended by a signal's default action, not by its own exit: the
+  // status 128 + signal then did not come from the program.
+  bool KilledBySignal() const { return killed_; }
   // Everything the process wrote so far that has been read.
   std::string Output() const { return output_ + pending_; }
 
@@ -98,6 +104,7 @@ class ChildProcess {
       if (r == pid_) {
         pid_ = -1;
         status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+        killed_ = !WIFEXITED(st);
         return status_;
       }
       if (TickMs() >= deadline) {
@@ -122,6 +129,7 @@ class ChildProcess {
   pid_t pid_ = -1;
   int out_ = -1;
   int status_ = -1;
+  bool killed_ = false;
   std::string pending_;
   std::string output_;
 };
