@@ -20,17 +20,20 @@ class CliStop : public HubOnSimLine {
   void SetUp() override {
     HubOnSimLine::SetUp();
     store.SetModel(1, *FindModelLayout("VX-25RS"));
-    // Every command block is counted; the one named by holdAt waits until the test lets it go.
+    // Every command block is counted. The one named by holdAt is answered late (the server
+    // waits up to 8 s for an answer): time for the test's signal to arrive while it is in flight.
     sim.SetCommandHandler([this](int ecrNo, const std::string& block) -> std::optional<std::string> {
+      bool hold = false;
       {
-        std::unique_lock lock(mutex);
+        std::lock_guard lock(mutex);
         blocks.push_back(block);
-        if (block == holdAt) {
+        hold = block == holdAt;
+        if (hold) {
           held = true;
           changed.notify_all();
-          changed.wait_for(lock, 6s, [this] { return released; });
         }
       }
+      sim.SetAnswerDelay(ecrNo, hold ? 5000 : 0);
       return store.Answer(ecrNo, block);
     });
   }
@@ -42,14 +45,13 @@ class CliStop : public HubOnSimLine {
     return std::make_unique<ChildProcess>("tillprog-cli", all,
                                           std::vector<std::string>{"XDG_CONFIG_HOME=" + config.path().string()});
   }
+  void SetHold(const std::string& block) {
+    std::lock_guard lock(mutex);
+    holdAt = block;
+  }
   bool WaitHeld() {
     std::unique_lock lock(mutex);
     return changed.wait_for(lock, 30s, [this] { return held; });
-  }
-  void Release() {
-    std::lock_guard lock(mutex);
-    released = true;
-    changed.notify_all();
   }
   std::vector<std::string> Blocks() {
     std::lock_guard lock(mutex);
@@ -71,20 +73,19 @@ class CliStop : public HubOnSimLine {
   std::condition_variable changed;
   std::vector<std::string> blocks;
   std::string holdAt;
-  bool held = false, released = false;
+  bool held = false;
 };
 
 TEST_F(CliStop, AStoppedReadLeavesTheOutputFileAndSaysHowFarItGot) {
   ASSERT_EQ(store.Answer(1, "W2;2;ANNA;1234;"), "2;2;");
   const std::filesystem::path out = home / "operators.csv";
   WriteFile(out, "kept as it was\r\n");
-  holdAt = "R2;5;";
+  SetHold("R2;5;");
   auto cli = StartCli({"operators", "read", "-o", out.string()});
   ASSERT_TRUE(WaitHeld()) << cli->Output();
   kill(cli->Pid(), SIGINT);
   ASSERT_TRUE(cli->WaitForLine("stopping after the row in flight (SIGINT again stops at once)", 15000))
       << cli->Output();
-  Release();
   EXPECT_EQ(cli->Wait(20000), 130) << cli->Output();
   EXPECT_FALSE(cli->KilledBySignal());
   cli->WaitForLine("\x01 to the end of the output \x01", 2000);
@@ -111,13 +112,12 @@ TEST_F(CliStop, AStoppedWriteEndsWithAWholeRowAndWarnsOfTheMix) {
   std::string csv = "Number;Name;Password\r\n";
   for (int n = 1; n <= 30; ++n) csv += std::to_string(n) + ";NEW " + std::to_string(n) + ";" + std::to_string(100 + n) + "\r\n";
   WriteFile(home / "new.csv", csv);
-  holdAt = "W2;4;NEW 4;104;";
+  SetHold("W2;4;NEW 4;104;");
   auto cli = StartCli({"--yes", "operators", "write", "-i", (home / "new.csv").string()});
   ASSERT_TRUE(WaitHeld()) << cli->Output();
   kill(cli->Pid(), SIGTERM);
   ASSERT_TRUE(cli->WaitForLine("stopping after the row in flight (SIGTERM again stops at once)", 15000))
       << cli->Output();
-  Release();
   EXPECT_EQ(cli->Wait(20000), 143) << cli->Output();
   EXPECT_FALSE(cli->KilledBySignal());
   cli->WaitForLine("\x01 to the end of the output \x01", 2000);
@@ -135,16 +135,15 @@ TEST_F(CliStop, AStoppedWriteEndsWithAWholeRowAndWarnsOfTheMix) {
 TEST_F(CliStop, ASecondSignalEndsTheRunAtOnce) {
   const std::filesystem::path out = home / "operators.csv";
   WriteFile(out, "kept as it was\r\n");
-  holdAt = "R2;3;";
+  SetHold("R2;3;");
   auto cli = StartCli({"operators", "read", "-o", out.string()});
   ASSERT_TRUE(WaitHeld()) << cli->Output();
   kill(cli->Pid(), SIGINT);
   ASSERT_TRUE(cli->WaitForLine("stopping after the row in flight", 15000)) << cli->Output();
   kill(cli->Pid(), SIGINT);
-  // The row is still held: the program did not wait for it.
+  // The row is still in flight: the program did not wait for it.
   EXPECT_EQ(cli->Wait(10000), 130) << cli->Output();
   EXPECT_FALSE(cli->KilledBySignal());
-  Release();
   cli->WaitForLine("\x01 to the end of the output \x01", 2000);
   EXPECT_NE(cli->Output().find("Stopped at once: the row in flight may or may not have reached the ECR."),
             std::string::npos)

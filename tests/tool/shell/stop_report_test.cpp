@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <csignal>
 #include <sstream>
+#include <thread>
 
 #include "common/ticks.h"
 #include "progress_fixture.h"
