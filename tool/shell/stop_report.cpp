@@ -12,7 +12,7 @@ std::string Plural(const std::string& what) { return what.back() == 's' ? what :
 std::string StopReport(const TRunStop& stop) {
   if (stop.LastStatus.empty()) return "stopped before the first row; nothing was sent to the ECR";
   // "<verb> <what> <row>" or "<verb> <what> <row> of <rows>"; <what> is words (and numbers).
-  static const std::regex kRowStatus(R"(^(Read|Report|Write|Delete) ([A-Za-z][A-Za-z0-9 ]*[A-Za-z]) (\d+)(?: of (\d+))?$)");
+  static const std::regex kRowStatus(R"(^(Read|Report|Write|Delete) ([A-Za-z][A-Za-z0-9 ]*?[A-Za-z]) (\d+)(?: of (\d+))?$)");
   std::smatch m;
   if (!std::regex_match(stop.LastStatus, m, kRowStatus) || m[3].length() > 9 || m[4].length() > 9) {
     return "stopped at \"" + stop.LastStatus + "\"" +

@@ -33,7 +33,7 @@ TEST(CliSettings, AnUnusableKeyGivesOneWarningAndTheOfflineActionsWork) {
                                 " cannot be read (";
     const auto at = run.err.find(warning);
     EXPECT_NE(at, std::string::npos) << c.name << "\n" << run.err;
-    EXPECT_EQ(run.err.find("warning:", at + 1), std::string::npos) << "one warning\n" << run.err;
+    EXPECT_EQ(run.err.find("warning:", at + warning.size()), std::string::npos) << "one warning\n" << run.err;
     EXPECT_NE(run.err.find(c.reason), std::string::npos) << c.name << "\n" << run.err;
     EXPECT_EQ(run.err.find("terminate"), std::string::npos) << run.err;
   }

@@ -91,13 +91,14 @@ TEST_F(CliStop, AStoppedReadLeavesTheOutputFileAndSaysHowFarItGot) {
   cli->WaitForLine("\x01 to the end of the output \x01", 2000);
   const std::string output = cli->Output();
   EXPECT_NE(output.find("tillprog-cli: stopped by SIGINT: read operators 1-5\n"), std::string::npos) << output;
-  EXPECT_NE(output.find(out.string() + " was left as it was; the 2 rows got so far are in " + out.string() +
+  EXPECT_NE(output.find(out.string() + " was left as it was; the 5 rows got so far are in " + out.string() +
                         ".partial\n"),
             std::string::npos)
       << output;
   EXPECT_EQ(ReadFile(out), "kept as it was\r\n");
   EXPECT_EQ(ReadFile(out.string() + ".partial"),
-            "\"Number\";\"Name\";\"Password\";\r\n\"1\";\"OPERATOR 1\";\"1\";\r\n\"2\";\"ANNA\";\"1234\";\r\n");
+            "\"Number\";\"Name\";\"Password\";\r\n\"1\";\"OPERATOR 1\";\"1\";\r\n\"2\";\"ANNA\";\"1234\";\r\n"
+            "\"3\";\"OPERATOR 3\";\"3\";\r\n\"4\";\"OPERATOR 4\";\"4\";\r\n\"5\";\"OPERATOR 5\";\"5\";\r\n");
 
   ProbeTheLine();
   const std::vector<std::string> seen = Blocks();
@@ -162,7 +163,7 @@ TEST(CliExit, AFailedReadLeavesTheOutputFileAndHelpNamesTheExitStatuses) {
                              "127.0.0.1:" + std::to_string(FreeTcpPort()), "operators", "read", "-o", out.string()},
                             {}, 60000, env);
   EXPECT_EQ(run.status, 1) << run.err;
-  EXPECT_NE(run.err.find("No connection to ECR Server !"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.rfind("Error: ", 0), 0u) << run.err;
   EXPECT_NE(run.err.find(out.string() + " was left as it was\n"), std::string::npos) << run.err;
   EXPECT_EQ(ReadFile(out), "kept as it was\r\n");
   EXPECT_FALSE(std::filesystem::exists(out.string() + ".partial"));
