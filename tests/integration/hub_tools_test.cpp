@@ -97,7 +97,7 @@ TEST_F(HubTools, AStoppedToolSaysHowFarItGotAndExitsWithTheSignal) {
     std::vector<std::string> outputs;
   };
   const Case cases[] = {
-      {{"test-line", "--ecr", "1", "--count", "0"}, "sent ", SIGINT,
+      {{"test-line", "--ecr", "1"}, "sent ", SIGINT,
        {"tillhubd: line test stopped by SIGINT after ", "Sended blocks:       "}},
       {{"search", "--from", "1", "--to", "99"}, "Testing for ECR 2 at speed 4800 ... InLine", SIGTERM,
        {"tillhubd: search stopped by SIGTERM after \"Testing for ECR ", "Discovered ECRs:\nECR  Speed  Mode    Ser.Num.\n"
