@@ -74,10 +74,14 @@ sigset_t BlockStopSignals() {
   return signals;
 }
 
-bool StopSignalled(const sigset_t& signals, int waitMs) {
+// The stop signal that came within the wait; 0 for none.
+int StopSignalled(const sigset_t& signals, int waitMs) {
   const timespec wait{waitMs / 1000, static_cast<long>(waitMs % 1000) * 1000000L};
-  return sigtimedwait(&signals, nullptr, &wait) > 0;
+  const int signal = sigtimedwait(&signals, nullptr, &wait);
+  return signal > 0 ? signal : 0;
 }
+
+const char* SignalName(int signal) { return signal == SIGINT ? "SIGINT" : "SIGTERM"; }
 
 std::vector<std::string> SearchSpeeds(const std::optional<std::string>& list) {
   std::vector<std::string> speeds;
@@ -110,13 +114,21 @@ class TerminalSearchWindow : public till::TSearchWindow {
     while (engine_.TakeMessage(text)) {
       if (text.rfind("Exception !", 0) == 0) failed_ = true;
       std::cout << text << std::endl;
+      std::lock_guard guard(lastLock_);
+      last_ = text;
     }
   }
   bool Failed() const { return failed_; }
+  std::string Last() const {
+    std::lock_guard guard(lastLock_);
+    return last_;
+  }
 
  private:
   till::TSearchEngine& engine_;
   std::atomic<bool> failed_{false};
+  mutable std::mutex lastLock_;
+  std::string last_;
 };
 
 int RunSearch(const Args& args, const LineSetup& line, const sigset_t& signals) {
@@ -144,8 +156,12 @@ int RunSearch(const Args& args, const LineSetup& line, const sigset_t& signals) 
   }
   std::cout << "Search for ECRs on " << line.portName << " (" << line.device << ")" << std::endl;
   engine.Start();
+  int stoppedBy = 0;
   while (engine.Running()) {
-    if (StopSignalled(signals, 100)) engine.Terminate();
+    if (const int signal = StopSignalled(signals, 100); signal != 0 && stoppedBy == 0) {
+      stoppedBy = signal;
+      engine.Terminate();
+    }
   }
   engine.Stop();
 
@@ -160,6 +176,13 @@ int RunSearch(const Args& args, const LineSetup& line, const sigset_t& signals) 
     }
   }
   std::cout.flush();
+  if (stoppedBy != 0) {
+    // Cut short: the list holds only what was found before the stop.
+    const std::string last = window.Last();
+    std::cerr << "tillhubd: search stopped by " << SignalName(stoppedBy)
+              << (last.empty() ? " before the first ECR was tried" : " after \"" + last + "\"") << "\n";
+    return 128 + stoppedBy;
+  }
   return window.Failed() ? 1 : 0;
 }
 
@@ -190,8 +213,10 @@ int RunTestLine(const Args& args, const LineSetup& line, const sigset_t& signals
   till::TTestEngine engine(*ecrNo, &link);
   engine.Start(args.count);
   auto lastShown = std::chrono::steady_clock::now();
+  int stoppedBy = 0;
   while (engine.Running()) {
-    if (StopSignalled(signals, 300)) {
+    if (const int signal = StopSignalled(signals, 300); signal != 0) {
+      if (stoppedBy == 0) stoppedBy = signal;
       engine.Terminate();
     } else if (args.count == 0 && std::chrono::steady_clock::now() - lastShown >= std::chrono::seconds(1)) {
       const till::TTestCounters c = engine.Counters();
@@ -206,6 +231,11 @@ int RunTestLine(const Args& args, const LineSetup& line, const sigset_t& signals
   if (!engine.Error().empty()) {
     std::cerr << "tillhubd: " << engine.Error() << "\n";
     return 1;
+  }
+  if (stoppedBy != 0) {
+    std::cerr << "tillhubd: line test stopped by " << SignalName(stoppedBy) << " after "
+              << engine.Counters().SentBlocks << " take frames\n";
+    return 128 + stoppedBy;
   }
   return 0;
 }

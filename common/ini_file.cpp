@@ -8,6 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "common/file_replace.h"
 #include "common/numbers.h"
 #include "common/trim.h"
 
@@ -78,23 +79,7 @@ std::string IniFile::ToString() const {
   return out;
 }
 
-void IniFile::Save() const {
-  const std::filesystem::path tmp = path_.string() + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) throw std::runtime_error("Cannot write " + tmp.string() + ": " + std::strerror(errno));
-    const std::string text = ToString();
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-    if (!out) throw std::runtime_error("Cannot write " + tmp.string() + ": " + std::strerror(errno));
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, path_, ec);
-  if (ec) {
-    std::filesystem::remove(tmp);
-    throw std::runtime_error("Cannot write " + path_.string() + ": " + ec.message());
-  }
-}
+void IniFile::Save() const { ReplaceFileContents(path_, ToString()); }
 
 long IniFile::Find(std::string_view section, std::string_view key, long* sectionEnd) const {
   bool inSection = false;

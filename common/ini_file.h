@@ -18,7 +18,7 @@ class IniFile {
   // with the path and the system's text.
   void Load();
   void LoadFromString(std::string_view text);
-  // Writes the file (CR LF lines) through a temporary file renamed over the old one.
+  // Writes the file (CR LF lines) whole or not at all (common/file_replace.h).
   void Save() const;
   std::string ToString() const;
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <system_error>
 
+#include "common/file_replace.h"
 #include "common/log_file.h"
 
 namespace till {
@@ -40,23 +41,6 @@ void Scramble(const uint8_t* from, uint8_t* to, std::size_t size, const uint8_t*
 std::filesystem::path FolderOf(const std::filesystem::path& path) {
   const auto dir = path.parent_path();
   return dir.empty() ? std::filesystem::path(".") : dir;
-}
-
-void LogSaveFailure(const std::filesystem::path& path, const char* step, int err) {
-  WriteLog("Settings file " + path.string() + " not saved (" + step + "): " + std::strerror(err));
-}
-
-bool WriteAll(int fd, const uint8_t* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 std::size_t ReadUpTo(int fd, uint8_t* data, std::size_t size) {
@@ -184,51 +168,13 @@ bool TCodeStru::Save() {
 }
 
 bool TCodeStru::WriteReplace(const std::vector<uint8_t>& image) {
-  auto temp = path_;
-  temp += ".tmp";
-  // One server copy at a time (the lock file), so a fixed name is enough; it also means a
-  // leftover from a crash is simply overwritten.
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    LogSaveFailure(path_, "create", errno);
+  try {
+    ReplaceFileContents(path_, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()), 0600);
+    return true;
+  } catch (const EFileWriteError& e) {
+    WriteLog("Settings file " + path_.string() + " not saved: " + e.what());
     return false;
   }
-  const char* step = nullptr;
-  if (::fchmod(fd, 0600) != 0) {
-    step = "chmod";
-  } else if (!WriteAll(fd, image.data(), image.size())) {
-    step = "write";
-  } else if (::fsync(fd) != 0) {
-    step = "fsync";
-  }
-  int err = errno;
-  if (::close(fd) != 0 && !step) {
-    step = "close";
-    err = errno;
-  }
-  if (!step && ::rename(temp.c_str(), path_.c_str()) != 0) {
-    step = "rename";
-    err = errno;
-  }
-  if (step) {
-    ::unlink(temp.c_str());
-    LogSaveFailure(path_, step, err);
-    return false;
-  }
-  // The rename itself is durable only once the folder is flushed.
-  const int dirFd = ::open(FolderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd < 0) {
-    LogSaveFailure(path_, "open folder", errno);
-    return false;
-  }
-  const bool synced = ::fsync(dirFd) == 0;
-  err = errno;
-  ::close(dirFd);
-  if (!synced) {
-    LogSaveFailure(path_, "fsync folder", err);
-    return false;
-  }
-  return true;
 }
 
 }  // namespace till

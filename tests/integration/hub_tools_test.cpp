@@ -89,6 +89,33 @@ TEST_F(HubTools, TestLinePrintsTheCountersOfItsTakes) {
   }
 }
 
+TEST_F(HubTools, AStoppedToolSaysHowFarItGotAndExitsWithTheSignal) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string progress;  // a line that shows the tool at work
+    int signal;
+    std::vector<std::string> outputs;
+  };
+  const Case cases[] = {
+      {{"test-line", "--ecr", "1"}, "sent ", SIGINT,
+       {"tillhubd: line test stopped by SIGINT after ", "Sended blocks:       "}},
+      {{"search", "--from", "1", "--to", "99"}, "Testing for ECR 2 at speed 4800 ... InLine", SIGTERM,
+       {"tillhubd: search stopped by SIGTERM after \"Testing for ECR ", "Discovered ECRs:\nECR  Speed  Mode    Ser.Num.\n"
+                                                                       "  1   4800  InLine  "}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--home", home.path().string(), "--device", Line()};
+    args.insert(args.begin() + 2, c.args.begin(), c.args.end());
+    ChildProcess tool("tillhubd", args);
+    ASSERT_TRUE(tool.WaitForLine(c.progress, 30000)) << tool.Output();
+    kill(tool.Pid(), c.signal);
+    EXPECT_EQ(tool.Wait(15000), 128 + c.signal) << tool.Output();
+    EXPECT_FALSE(tool.KilledBySignal());
+    tool.WaitForLine("\x01 to the end of the output \x01", 2000);
+    for (const std::string& text : c.outputs) EXPECT_NE(tool.Output().find(text), std::string::npos) << text << "\n" << tool.Output();
+  }
+}
+
 TEST_F(HubTools, ToolsRefuseWhileTheServerOwnsTheLine) {
   StartHub();
   const ToolRun run = RunTool({"test-line", "--ecr", "1", "--count", "1"});

@@ -120,6 +120,9 @@ class ChildProcess {
     }
     return true;
   }
+  // The process that ended was ended by a signal's default action, not by its own exit: the
+  // status 128 + signal then did not come from the program.
+  bool KilledBySignal() const { return killed_; }
   // Everything the process wrote so far that has been read.
   std::string Output() const { return output_ + pending_; }
 
@@ -140,6 +143,7 @@ class ChildProcess {
       if (r == pid_) {
         pid_ = -1;
         status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+        killed_ = !WIFEXITED(st);
         return status_;
       }
       if (TickMs() >= deadline) {
@@ -164,6 +168,7 @@ class ChildProcess {
   pid_t pid_ = -1;
   int out_ = -1;
   int status_ = -1;
+  bool killed_ = false;
   std::string pending_;
   std::string output_;
 };

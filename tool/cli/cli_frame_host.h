@@ -53,6 +53,8 @@ class CliFrameHost : public IFrameHost, public MessageBoxHelper {
 
   // An error box was shown (a failed worker, a refused file): the run fails.
   bool ErrorShown() const { return errorShown_; }
+  // The first worker run a stop signal ended, with how far it got.
+  const std::optional<TRunStop>& RunStop() const { return runner_.Stop(); }
   // Arguments no box asked for.
   std::vector<std::string> UnusedArgs() const;
 

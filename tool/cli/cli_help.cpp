@@ -40,8 +40,16 @@ void PrintUsage(std::ostream& out) {
          "\n"
          "Pages:";
   for (const std::string& p : CliPageNames()) out << ' ' << p;
-  out << "\n\nProgress goes to standard error; the exit status is 0 on success, 1 when the work\n"
-         "failed (with the error text), 2 for a wrong command line.\n";
+  out << "\n\nProgress goes to standard error.\n"
+         "\n"
+         "Exit status:\n"
+         "  0        done\n"
+         "  1        the work failed (the error text is on standard error)\n"
+         "  2        wrong command line\n"
+         "  130/143  stopped by SIGINT (Ctrl+C) / SIGTERM after the row in flight; a second\n"
+         "           signal stops at once\n"
+         "A failed or stopped run says how far it got and leaves the -o file as it was; the\n"
+         "rows a read got so far go to FILE.csv.partial.\n";
 }
 
 void PrintPageHelp(std::ostream& out, const std::string& page, const TfrmBaseFrame& frame) {

@@ -16,6 +16,7 @@
 #include "tool/pages/page_catalog.h"
 #include "tool/shell/csv_table_format.h"
 #include "tool/shell/main_logic.h"
+#include "tool/shell/stop_signals.h"
 
 namespace till {
 namespace {
@@ -112,6 +113,31 @@ std::size_t FirstWord(const std::vector<std::string>& args) {
   return args.size();
 }
 
+// A run stopped by a signal or failed: says how far it got; the -o file stays as it was, and
+// the rows a reading action got so far go beside it.
+int EndUnfinished(const CliOptions& o, TfrmBaseFrame& frame, TfmMainLogic& logic, const CliFrameHost& host,
+                  std::ostream& err) {
+  const int signal = StopSignalScope::Received();
+  if (signal != 0) {
+    TRunStop stop = host.RunStop().value_or(TRunStop{});
+    stop.Signal = signal;
+    err << "tillprog-cli: stopped by " << StopSignalName(signal) << ": " << StopReport(stop) << '\n';
+  }
+  if (!o.OutputCsv.empty()) {
+    MemTable& table = frame.MemTable;
+    if (WritesTableByDefault(o.Action) && table.RecordCount() > 0) {
+      if (table.State() != TableState::Browse) table.Cancel();
+      const std::string partial = o.OutputCsv + ".partial";
+      logic.SavePage(0, partial);
+      err << "tillprog-cli: " << o.OutputCsv << " was left as it was; the " << table.RecordCount()
+          << " rows got so far are in " << partial << '\n';
+    } else {
+      err << "tillprog-cli: " << o.OutputCsv << " was left as it was\n";
+    }
+  }
+  return signal != 0 ? 128 + signal : 1;
+}
+
 int RunPage(const CliOptions& o, std::istream& in, std::ostream& out, std::ostream& err,
             const CliEnvironment& env) {
   const auto& pages = CliPageNames();
@@ -124,6 +150,7 @@ int RunPage(const CliOptions& o, std::istream& in, std::ostream& out, std::ostre
   logic.FindClass = env.FindClass;
   host.SetLogic(&logic);
   logic.LoadSettings();
+  if (!logic.Settings.Warning.empty()) err << "tillprog-cli: warning: " << logic.Settings.Warning << '\n';
   ApplyOverrides(logic.Settings, o, in);
   const TEcrModel& model = logic.Model();
   if (!logic.BuildPage(o.Page)) {
@@ -154,7 +181,7 @@ int RunPage(const CliOptions& o, std::istream& in, std::ostream& out, std::ostre
     if (!o.Rows.empty()) SelectRows(frame.MemTable, o.Rows);
     action.Execute();
   }
-  if (host.ErrorShown()) return 1;
+  if (StopSignalScope::Received() != 0 || host.ErrorShown()) return EndUnfinished(o, frame, logic, host, err);
   for (const std::string& unused : host.UnusedArgs())
     err << "tillprog-cli: argument \"" << unused << "\" was not used by " << o.Action << '\n';
 
@@ -174,6 +201,8 @@ int RunPage(const CliOptions& o, std::istream& in, std::ostream& out, std::ostre
 int RunTillprogCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                    std::ostream& err, const CliEnvironment& env) {
   RegisterAllPages();
+  // SIGINT and SIGTERM stop the work after the row in flight, for the whole run.
+  const StopSignalScope stopSignals;
   try {
     // An offline verb takes its own options: the global ones stop at the verb.
     const std::size_t verb = FirstWord(args);
@@ -181,8 +210,15 @@ int RunTillprogCli(const std::vector<std::string>& args, std::istream& in, std::
       const CliOptions o = ParseCliOptions({args.begin(), args.begin() + std::ptrdiff_t(verb)});
       TillprogSettings settings;
       settings.LoadSettings(IniPathFor(o, env));
+      if (!settings.Warning.empty()) err << "tillprog-cli: warning: " << settings.Warning << '\n';
       ApplyOverrides(settings, o, in);
-      return RunOfflineVerb({args.begin() + std::ptrdiff_t(verb), args.end()}, settings, out, err);
+      const int status = RunOfflineVerb({args.begin() + std::ptrdiff_t(verb), args.end()}, settings, out, err);
+      if (const int signal = StopSignalScope::Received()) {
+        // A file transfer is not broken off half-way: the stop takes effect once it has ended.
+        err << "tillprog-cli: stopped by " << StopSignalName(signal) << " after the transfer in flight\n";
+        return 128 + signal;
+      }
+      return status;
     }
     const CliOptions o = ParseCliOptions(args);
     if (o.Page.empty()) {
@@ -203,7 +239,8 @@ int RunTillprogCli(const std::vector<std::string>& args, std::istream& in, std::
     return 2;
   } catch (const std::exception& e) {
     err << "Error: " << TerminalText(e.what()) << '\n';
-    return 1;
+    const int signal = StopSignalScope::Received();
+    return signal != 0 ? 128 + signal : 1;
   }
 }
 

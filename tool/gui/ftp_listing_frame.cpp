@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 #include "common/message_box.h"
-#include "tool/gui/ftp_host_text.h"
+#include "tool/offline/ftp_host_text.h"
 #include "tool/gui/ftp_session.h"
 #include "tool/offline/ftp_transfers.h"
 

@@ -93,6 +93,8 @@ TfmMain::TfmMain(std::string iniPath, std::unique_ptr<GuiFrameHost> host, QWidge
     move(screen->availableGeometry().center() - rect().center());
 
   logic_.LoadSettings();
+  // A password that cannot be read is said once; everything else works without it.
+  if (!logic_.Settings.Warning.empty()) ShowMessageBox(logic_.Settings.Warning, mkWarning);
   RebuildPages([this] { logic_.BuildPages(); });
   UpdateStatus();
 }
@@ -190,6 +192,7 @@ void TfmMain::showEvent(QShowEvent* event) {
 void TfmMain::closeEvent(QCloseEvent* event) {
   try {
     logic_.SaveSettings();
+    if (!logic_.Settings.Warning.empty()) ShowMessageBox(logic_.Settings.Warning, mkWarning);
   } catch (const std::exception& e) {
     ShowMessageBox(e.what(), mkError);
   }
@@ -287,6 +290,7 @@ void TfmMain::ConfigureServer() {
   if (dialog.Edit(values)) {
     try {
       logic_.SetServer(values.Address, values.PortText, values.Password, values.PasswordEdited);
+      if (!logic_.Settings.Warning.empty()) ShowMessageBox(logic_.Settings.Warning, mkWarning);
     } catch (const std::exception& e) {
       ShowMessageBox(e.what(), mkError);
     }
@@ -351,6 +355,7 @@ TOfflineSetup TfmMain::OfflineSetup() {
                                       const std::string& password) {
     try {
       logic_.SetFtpAccess(host, user, password);
+      if (!logic_.Settings.Warning.empty()) ShowMessageBox(logic_.Settings.Warning, mkWarning);
     } catch (const std::exception& e) {
       ShowMessageBox(e.what(), mkError);
     }
@@ -378,6 +383,7 @@ void TfmMain::FtpSettings() {
   logic_.Settings.Password = access.Password;
   try {
     logic_.SaveSettings();
+    if (!logic_.Settings.Warning.empty()) ShowMessageBox(logic_.Settings.Warning, mkWarning);
   } catch (const std::exception& e) {
     ShowMessageBox(e.what(), mkError);
   }

@@ -109,8 +109,10 @@ std::filesystem::path TCmdContentsList::Save(const std::filesystem::path& folder
     }
     if (SameFolder(source.parent_path(), folder)) continue;
     const fs::path target = folder / source.filename();
-    if (!fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec)) {
-      throw EOfflineError(FormatCaption("Cannot copy file: %s", source.string()));
+    try {
+      CopyFileReplacing(source, target);
+    } catch (const EOfflineError& error) {
+      throw EOfflineError(FormatCaption("Cannot copy file: %s", source.string()) + "\r\n" + error.what());
     }
     if (!fs::remove(source, ec)) {
       throw EOfflineError(FormatCaption("Cannot delete file: %s", source.string()));

@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string_view>
 
+#include "common/file_replace.h"
 #include "tool/offline/offline_error.h"
 #include "tool/offline/plain_file_name.h"
 #include "tool/offline/text_lines.h"
@@ -34,6 +37,23 @@ size_t AppendText(char* data, size_t size, size_t count, void* target) {
 }
 
 size_t DiscardText(char*, size_t size, size_t count, void*) { return size * count; }
+
+// A download's bytes on their way into the local file; a write error stops the transfer.
+struct FileSink {
+  FileReplacer* file;
+  std::string error;
+};
+
+size_t WriteToFile(char* data, size_t size, size_t count, void* target) {
+  auto* sink = static_cast<FileSink*>(target);
+  try {
+    sink->file->Write(std::string_view(data, size * count));
+    return size * count;
+  } catch (const EFileWriteError& e) {
+    sink->error = e.what();
+    return 0;
+  }
+}
 
 struct FileCloser {
   void operator()(FILE* f) const { std::fclose(f); }
@@ -169,23 +189,42 @@ std::vector<std::string> TFtpClient::List() {
 void TFtpClient::Get(const std::string& remoteName, const std::filesystem::path& localPath) {
   if (!curl_) throw EOfflineError("Not connected");
   CheckPlainFileName(remoteName);
-  std::unique_ptr<FILE, FileCloser> file(std::fopen(localPath.c_str(), "wb"));
-  if (!file) throw EOfflineError("Cannot create file: " + localPath.string() + " - " + std::strerror(errno));
+  // Into a temporary file beside the local one, renamed over it only when complete: a failed
+  // get leaves an existing local file as it was.
+  std::optional<FileReplacer> file;
+  try {
+    file.emplace(localPath);
+  } catch (const EFileWriteError& e) {
+    throw EOfflineError(e.what());
+  }
+  FileSink sink{&*file, {}};
   Status("Getting " + remoteName);
   Prepare(DirUrl(dirs_) + Escape(Handle(curl_), remoteName));
-  curl_easy_setopt(Handle(curl_), CURLOPT_WRITEFUNCTION, nullptr);  // fwrite into the file
-  curl_easy_setopt(Handle(curl_), CURLOPT_WRITEDATA, file.get());
+  curl_easy_setopt(Handle(curl_), CURLOPT_WRITEFUNCTION, WriteToFile);
+  curl_easy_setopt(Handle(curl_), CURLOPT_WRITEDATA, &sink);
   try {
     Perform("");
   } catch (const EOfflineError&) {
-    file.reset();
-    std::error_code ec;
-    std::filesystem::remove(localPath, ec);  // no half file stays behind
+    if (!sink.error.empty()) throw EOfflineError(sink.error);
     throw;
   }
-  if (std::fclose(file.release()) != 0) {
-    throw EOfflineError("Cannot write file: " + localPath.string() + " - " + std::strerror(errno));
+  try {
+    file->Commit();
+  } catch (const EFileWriteError& e) {
+    throw EOfflineError(e.what());
   }
+}
+
+std::string TFtpClient::Fetch(const std::string& remoteName) {
+  if (!curl_) throw EOfflineError("Not connected");
+  CheckPlainFileName(remoteName);
+  std::string bytes;
+  Status("Getting " + remoteName);
+  Prepare(DirUrl(dirs_) + Escape(Handle(curl_), remoteName));
+  curl_easy_setopt(Handle(curl_), CURLOPT_WRITEFUNCTION, AppendText);
+  curl_easy_setopt(Handle(curl_), CURLOPT_WRITEDATA, &bytes);
+  Perform("");
+  return bytes;
 }
 
 void TFtpClient::Put(const std::filesystem::path& localPath, const std::string& remoteName) {

@@ -49,8 +49,11 @@ class TFtpClient {
 
   // The lines of the server's detailed listing of the current directory.
   std::vector<std::string> List();
-  // Names are plain file names of the current directory.
+  // Names are plain file names of the current directory. Get replaces the local file only when
+  // the whole file has arrived (and is synced); a failed get leaves it as it was.
   void Get(const std::string& remoteName, const std::filesystem::path& localPath);
+  // The file's bytes.
+  std::string Fetch(const std::string& remoteName);
   void Put(const std::filesystem::path& localPath, const std::string& remoteName);
   void MakeDir(const std::string& name);
   void RemoveDir(const std::string& name);

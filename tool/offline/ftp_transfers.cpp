@@ -24,6 +24,14 @@ void PutReported(TFtpClient& ftp, const std::filesystem::path& local, const std:
   }
 }
 
+std::string FetchReported(TFtpClient& ftp, const std::string& name) {
+  try {
+    return ftp.Fetch(name);
+  } catch (const EOfflineError& e) {
+    throw EOfflineError(std::string(e.what()) + "\r\nsource: " + name + "\r\n" + ftp.RetrieveCurrentDir());
+  }
+}
+
 bool IsResponseSet(const std::string& name) { return name.rfind("RSP", 0) == 0; }
 
 }  // namespace
@@ -60,16 +68,23 @@ std::string DownloadResponseSet(TFtpClient& ftp, const std::string& rspName,
                                 const std::filesystem::path& localFolder, int codeTableIndex,
                                 bool deleteAfter) {
   const std::filesystem::path rspLocal = localFolder / CheckPlainFileName(rspName);
-  ftp.Get(rspName, rspLocal);
-  for (const auto& line : ReadTextLines(rspLocal)) {
-    if (line.empty()) continue;
-    const std::string& name = CheckPlainFileName(line);
-    const std::filesystem::path local = localFolder / name;
-    ftp.Get(name, local);
-    WriteTextLines(local, RewriteFtpResponse(ReadTextLines(local), codeTableIndex));
-    if (deleteAfter) ftp.Delete(name);
+  const std::string rspBytes = FetchReported(ftp, rspName);
+  std::vector<std::string> names;
+  for (const auto& line : SplitTextLines(rspBytes)) {
+    if (!line.empty()) names.push_back(CheckPlainFileName(line));
   }
-  if (deleteAfter) ftp.Delete(rspName);
+  // Each response file lands whole, rewritten, or not at all; the RSP file comes last, so a
+  // local RSP file means its set is complete.
+  for (const auto& name : names) {
+    WriteTextLines(localFolder / name, RewriteFtpResponse(SplitTextLines(FetchReported(ftp, name)), codeTableIndex));
+  }
+  WriteFileBytes(rspLocal, rspBytes);
+  // Nothing on the server goes before the whole set is safely on this disk: a run that failed
+  // half-way leaves the server's set complete for the next try.
+  if (deleteAfter) {
+    for (const auto& name : names) ftp.Delete(name);
+    ftp.Delete(rspName);
+  }
   return "Download complete";
 }
 

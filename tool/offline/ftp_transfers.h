@@ -21,8 +21,9 @@ struct DayDate {
 std::string UploadCommandSet(TFtpClient& ftp, const std::filesystem::path& cmdPath, const DayDate& today);
 
 // Gets the RSP file and every response file it names into localFolder, rewriting each
-// response file for the PC; with deleteAfter each of them and then the RSP file is deleted
-// on the server. Returns "Download complete".
+// response file for the PC; with deleteAfter, once every file of the set is complete on the
+// local disk, each of them and then the RSP file is deleted on the server. A failure leaves
+// existing local files and the server's files as they were. Returns "Download complete".
 std::string DownloadResponseSet(TFtpClient& ftp, const std::string& rspName,
                                 const std::filesystem::path& localFolder, int codeTableIndex,
                                 bool deleteAfter);

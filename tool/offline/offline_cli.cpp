@@ -7,6 +7,7 @@
 #include "tool/offline/cmd_contents_list.h"
 #include "tool/offline/cmd_file_builder.h"
 #include "tool/offline/ftp_client.h"
+#include "tool/offline/ftp_host_text.h"
 #include "tool/offline/ftp_transfers.h"
 #include "tool/offline/load_cmd_file_logic.h"
 #include "tool/offline/offline_error.h"
@@ -22,8 +23,8 @@ class UsageError : public std::runtime_error {
 };
 
 constexpr const char* kFtpOptions =
-    "  --host H --port P --user U   the FTP server (default: the settings; the password is\n"
-    "                               always the one of the settings)\n"
+    "  --host H --port P --user U   the FTP server (default: the settings; H may carry the\n"
+    "                               port as H:P; the password is always the one of the settings)\n"
     "  --dir D                      remote directory below the login directory\n";
 
 const std::map<std::string, std::string>& Usages() {
@@ -105,8 +106,10 @@ void RequireOffline(const OfflineCliContext& ctx) {
 }
 
 void ConnectFtp(TFtpClient& ftp, const Parsed& p, const OfflineCliContext& ctx, std::ostream& out) {
-  ftp.Host = p.Has("--host") ? p.One("--host", true) : ctx.host;
-  ftp.Port = ctx.port;
+  // The settings keep the host as the GUI stores it, with a port when it is not 21.
+  const FtpHostText host = SplitFtpHostText(p.Has("--host") ? p.One("--host", true) : ctx.host);
+  ftp.Host = host.Host;
+  ftp.Port = host.Port.value_or(ctx.port);
   if (p.Has("--port")) {
     const std::string port = p.One("--port", true);
     std::size_t used = 0;

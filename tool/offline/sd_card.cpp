@@ -15,9 +15,10 @@ namespace till {
 namespace {
 
 void CopyOrRaise(const std::filesystem::path& source, const std::filesystem::path& target) {
-  std::error_code ec;
-  if (!std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, ec)) {
-    throw EOfflineError(FormatCaption("Cannot copy file: %s", source.string()));
+  try {
+    CopyFileReplacing(source, target);
+  } catch (const EOfflineError& e) {
+    throw EOfflineError(FormatCaption("Cannot copy file: %s", source.string()) + "\r\n" + e.what());
   }
 }
 

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/file_replace.h"
 #include "tool/offline/offline_error.h"
 
 namespace till {
@@ -43,15 +44,19 @@ std::vector<std::string> ReadTextLines(const std::filesystem::path& path) {
 }
 
 void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) throw EOfflineError("Cannot create file: " + path.string() + " - " + std::strerror(errno));
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) throw EOfflineError("Cannot write file: " + path.string() + " - " + std::strerror(errno));
+  try {
+    ReplaceFileContents(path, bytes);
+  } catch (const EFileWriteError& e) {
+    throw EOfflineError(e.what());
+  }
 }
 
 void WriteTextLines(const std::filesystem::path& path, const std::vector<std::string>& lines) {
   WriteFileBytes(path, JoinTextLines(lines));
+}
+
+void CopyFileReplacing(const std::filesystem::path& source, const std::filesystem::path& target) {
+  WriteFileBytes(target, ReadFileBytes(source));
 }
 
 }  // namespace till

@@ -10,10 +10,13 @@ namespace till {
 std::vector<std::string> SplitTextLines(std::string_view bytes);
 std::string JoinTextLines(const std::vector<std::string>& lines);
 
-// Both throw EOfflineError with the path and the system's error text.
+// All throw EOfflineError with the path and the system's error text. A write replaces the file
+// whole or not at all (common/file_replace.h).
 std::string ReadFileBytes(const std::filesystem::path& path);
 std::vector<std::string> ReadTextLines(const std::filesystem::path& path);
 void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes);
 void WriteTextLines(const std::filesystem::path& path, const std::vector<std::string>& lines);
+// The target, replaced, gets the source's bytes.
+void CopyFileReplacing(const std::filesystem::path& source, const std::filesystem::path& target);
 
 }  // namespace till

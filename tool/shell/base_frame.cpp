@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "common/code_tables.h"
+#include "common/file_replace.h"
 #include "common/message_box.h"
 #include "common/text_encoding.h"
 
@@ -109,11 +110,9 @@ void TfrmBaseFrame::CheckResponseTable(const std::vector<std::string>& lines) co
 }
 
 void TfrmBaseFrame::WriteFileLines(const std::string& path, const std::vector<std::string>& lines) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) throw std::runtime_error("Cannot create file \"" + path + "\". " + std::strerror(errno));
-  for (const auto& line : lines) out << line << "\r\n";
-  out.flush();
-  if (!out) throw std::runtime_error("Cannot write file \"" + path + "\". " + std::strerror(errno));
+  std::string text;
+  for (const auto& line : lines) text += line + "\r\n";
+  ReplaceFileContents(path, text);
 }
 
 bool TfrmBaseFrame::RunWorker(TSmProgressThread& worker, const std::string& caption) {

@@ -79,7 +79,7 @@ class TfrmBaseFrame {
   // Fails with "This file is not for this table!" unless the first line's table number is this
   // page's; an empty file fails the same way.
   void CheckResponseTable(const std::vector<std::string>& lines) const;
-  // Writes lines ending in CR LF, replacing the file.
+  // Writes lines ending in CR LF, replacing the file whole or not at all.
   static void WriteFileLines(const std::string& path, const std::vector<std::string>& lines);
   // Runs a worker under the host's progress view; false when it failed (the error was shown).
   bool RunWorker(TSmProgressThread& worker, const std::string& caption);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/file_replace.h"
 #include "common/text_encoding.h"
 #include "tool/shell/field_text.h"
 
@@ -117,13 +118,7 @@ std::string CsvTableFormat::SaveToText(const MemTable& table) const {
 }
 
 void CsvTableFormat::SaveToFile(const MemTable& table, const std::string& path) const {
-  const std::string text = SaveToText(table);
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-  if (!file) throw std::runtime_error("Cannot create file \"" + path + "\". " + std::strerror(errno));
-  if (std::fwrite(text.data(), 1, text.size(), file.get()) != text.size() || std::fflush(file.get()) != 0)
-    throw std::runtime_error("Cannot write file \"" + path + "\". " + std::strerror(errno));
-  if (std::fclose(file.release()) != 0)
-    throw std::runtime_error("Cannot write file \"" + path + "\". " + std::strerror(errno));
+  ReplaceFileContents(path, SaveToText(table));
 }
 
 void CsvTableFormat::LoadFromText(MemTable& table, std::string_view bytes) const {

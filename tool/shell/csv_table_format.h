@@ -36,6 +36,7 @@ class CsvTableFormat {
 
   // The posted rows in index order; a pending edit is the caller's to post first.
   std::string SaveToText(const MemTable& table) const;
+  // Replaces the file whole or not at all; EFileWriteError when it cannot.
   void SaveToFile(const MemTable& table, const std::string& path) const;
 
   // Appends and posts every row, so each passes the table's defaults and checks. Columns are

@@ -41,6 +41,8 @@ class TSmProgressThread {
   virtual void DoWork() = 0;
   // Asks the worker to stop: sets the terminated flag, which the job tests between rows.
   virtual void Cancel();
+  // Asks the job to stop after the row in flight, without breaking a call it is waiting in.
+  void StopAfterRow() { Terminated_.store(true); }
 
   // Starts the thread; a worker runs once.
   void Resume();

@@ -1,45 +1,17 @@
 #include "tool/shell/terminal_progress_runner.h"
 
 #include <atomic>
-#include <cerrno>
-#include <csignal>
-#include <cstring>
+#include <chrono>
 #include <ostream>
-#include <system_error>
 
+#include "tool/shell/stop_signals.h"
 #include "tool/shell/sync_call_queue.h"
 
 namespace till {
 namespace {
 
-// How often the waiting loop looks at Ctrl+C: a signal handler cannot wake a condition variable.
+// How often the waiting loop looks for a stop signal: a handler cannot wake a condition variable.
 constexpr std::chrono::milliseconds kServeSlice{50};
-
-volatile std::sig_atomic_t interrupted = 0;
-
-extern "C" void OnInterrupt(int) { interrupted = 1; }
-
-// Our SIGINT handler for the life of the object; the one before it comes back afterwards.
-class InterruptScope {
- public:
-  InterruptScope() {
-    interrupted = 0;
-    struct sigaction action {};
-    action.sa_handler = OnInterrupt;
-    sigemptyset(&action.sa_mask);
-    if (sigaction(SIGINT, &action, &previous_) != 0) {
-      throw std::system_error(errno, std::generic_category(), "sigaction");
-    }
-  }
-  ~InterruptScope() { sigaction(SIGINT, &previous_, nullptr); }
-  InterruptScope(const InterruptScope&) = delete;
-  InterruptScope& operator=(const InterruptScope&) = delete;
-
-  bool Pressed() const { return interrupted != 0; }
-
- private:
-  struct sigaction previous_ {};
-};
 
 // One line, overwritten with each status; padded so a shorter text hides the longer one before.
 class StatusLine {
@@ -55,6 +27,12 @@ class StatusLine {
     if (line.size() < shown_) line.append(shown_ - line.size(), ' ');
     out_ << '\r' << line << std::flush;
     shown_ = width;
+  }
+
+  // A line of its own under the status; the next status starts a new line.
+  void Note(const std::string& text) {
+    out_ << '\n' << caption_ << ": " << text << '\n' << std::flush;
+    shown_ = 0;
   }
 
   void End() { out_ << '\n' << std::flush; }
@@ -110,6 +88,7 @@ class RunScope {
   }
 
   bool CloseRequested() const { return closeRequested_.load() || ended_.load(); }
+  bool Ended() const { return ended_.load(); }
 
   // Waits for the thread while still serving its status calls.
   void WaitEnded() {
@@ -132,23 +111,42 @@ TerminalProgressRunner::TerminalProgressRunner(std::ostream& out) : out_(out) {}
 
 void TerminalProgressRunner::RunWithProgress(TSmProgressThread& worker, const std::string& caption) {
   const ProgressRunLock oneAtATime;
-  const InterruptScope ctrlC;
+  const StopSignalScope stopSignals;
+  if (const int early = StopSignalScope::Received()) {
+    // Stopped before this run began: its worker does not start.
+    if (!stop_) stop_ = TRunStop{early, {}, false};
+    return;
+  }
   SyncCallQueue calls;
   StatusLine line(out_, caption);
   QueuedSink sink(calls, line);
+  int signal = 0;
+  bool broken = false;
   {
     RunScope run(worker, calls, sink);
     run.Resume();
-    while (!run.CloseRequested() && !ctrlC.Pressed()) calls.Serve(kServeSlice);
-    if (!worker.Finished()) {
-      // A cancelled run shows no error, also when the cancel made a network call fail.
-      worker.Cancel();
+    while (!run.CloseRequested() && StopSignalScope::Received() == 0) calls.Serve(kServeSlice);
+    signal = StopSignalScope::Received();
+    if (signal != 0 && !worker.Finished()) {
+      // The row in flight completes, so the ECR is left with whole rows; only a row that takes
+      // longer than any answer of the server can is broken off.
+      worker.StopAfterRow();
+      line.Note("stopping after the row in flight (" + StopSignalName(signal) + " again stops at once)");
+      const auto deadline = std::chrono::steady_clock::now() + StopGrace;
+      while (!run.Ended() && std::chrono::steady_clock::now() < deadline) calls.Serve(kServeSlice);
+      if (!run.Ended()) {
+        broken = true;
+        worker.Cancel();
+      }
       run.WaitEnded();
+      // A failure of the last row means it may not have been done; a stopped run shows no error.
+      broken = broken || worker.Error.has_value();
       worker.Error.reset();
     }
     run.WaitEnded();
   }
   line.End();
+  if (signal != 0 && !stop_) stop_ = TRunStop{signal, worker.StatusText, broken};
   if (worker.Error) {
     const std::runtime_error error = *worker.Error;
     worker.Error.reset();

@@ -1,10 +1,14 @@
 #pragma once
 // Runs a worker under a progress line on the terminal: "<caption>: <status>", redrawn in place.
-// Ctrl+C cancels the run; the SIGINT handler is in place only while a worker runs.
+// SIGINT or SIGTERM (tool/shell/stop_signals.h) stops the run after the row in flight, as a
+// cancel; a second signal ends the program at once.
+#include <chrono>
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 #include "tool/shell/progress_runner.h"
+#include "tool/shell/stop_report.h"
 
 namespace till {
 
@@ -13,8 +17,15 @@ class TerminalProgressRunner : public IProgressRunner {
   explicit TerminalProgressRunner(std::ostream& out);
   void RunWithProgress(TSmProgressThread& worker, const std::string& caption) override;
 
+  // How long a stopped run may take to finish its row in flight before it is broken off:
+  // longer than the server takes to answer one exchange.
+  std::chrono::milliseconds StopGrace{10000};
+  // The first run that a stop signal ended, with how far it got; none while no run was stopped.
+  const std::optional<TRunStop>& Stop() const { return stop_; }
+
  private:
   std::ostream& out_;
+  std::optional<TRunStop> stop_;
 };
 
 }  // namespace till

@@ -16,10 +16,18 @@ struct TillprogSettings {
   std::string Host, User, Password;  // FTP
   int CodeTableIndex = 1;            // [Options] CodeTable, 1..16
 
-  // Missing file or keys give the defaults; an EcrModel naming no model gives model 1.
+  // Missing file or keys give the defaults; an EcrModel naming no model gives model 1. A stored
+  // password that cannot be read (no usable key, another user's key) reads as empty and sets
+  // Warning; nothing about the credential key stops the load.
   void LoadSettings(const std::string& iniPath);
-  // Writes every stored setting; other keys and lines of the file stay as they are.
-  void SaveSettings(const std::string& iniPath) const;
+  // Writes every stored setting; other keys and lines of the file stay as they are. A password
+  // that cannot be stored protected keeps the file's earlier value and sets Warning; the other
+  // settings are written all the same.
+  void SaveSettings(const std::string& iniPath);
+
+  // What the last load or save could not do with the passwords, for the user; empty when all
+  // went well.
+  std::string Warning;
 
  private:
   // A stored credential this user's key cannot open reads as empty; while it stays empty a save

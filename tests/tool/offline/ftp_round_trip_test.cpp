@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
 
 #include "tests/support/child_process.h"
@@ -243,6 +244,45 @@ TEST_F(FtpRoundTrip, SdCardWayGivesTheSameResponses) {
   ASSERT_EQ(Cli({"sd", "import", (card / "RSP_PRG_000007.RSP").string(), "--to", pc.string()}), 0) << err.str();
   EXPECT_EQ(out.str(), "Transfer complete\n");
   EXPECT_EQ(WithPrefix(Lines(pc / "OPER_R_000007.RO"), "2;3;"), std::vector<std::string>{"2;3;" + kMaria + ";123;"});
+}
+
+TEST_F(FtpRoundTrip, AFailedDownloadKeepsEveryFileAndTheRetryLosesNothing) {
+  const auto pc = dir.path() / "pc";
+  std::filesystem::create_directories(pc);
+  MakeFile(ftpRoot, "RSP_000007.RSP", {"A_R_000007.RO", "B_R_000007.RO"});
+  MakeFile(ftpRoot, "A_R_000007.RO", {"2;1;ANNA;1;", "E;x"});
+  // B is not on the server (yet): the run fails there. Its local copy from an earlier run stays.
+  MakeFile(pc, "B_R_000007.RO", {"2;2;FROM AN EARLIER RUN;2;"});
+  MakeFile(pc, "NOTES.TXT", {"precious"});
+
+  EXPECT_EQ(Cli({"rsp", "download", "RSP_000007.RSP", "--to", pc.string(), "--delete"}), 1);
+  EXPECT_NE(err.str().find("B_R_000007.RO"), std::string::npos) << err.str();
+  EXPECT_EQ(Lines(pc / "B_R_000007.RO"), std::vector<std::string>{"2;2;FROM AN EARLIER RUN;2;"});
+  EXPECT_FALSE(std::filesystem::exists(pc / "RSP_000007.RSP")) << "the local set is not complete";
+  // Nothing is deleted on the server before the whole set is here.
+  EXPECT_TRUE(std::filesystem::exists(ftpRoot / "RSP_000007.RSP"));
+  EXPECT_TRUE(std::filesystem::exists(ftpRoot / "A_R_000007.RO"));
+
+  // A plain get of a file the server lacks leaves the local file of that name whole.
+  EXPECT_EQ(Cli({"rsp", "download", "NOTES.TXT", "--to", pc.string()}), 1);
+  EXPECT_EQ(Lines(pc / "NOTES.TXT"), std::vector<std::string>{"precious"});
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(pc)) names.insert(e.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"A_R_000007.RO", "B_R_000007.RO", "NOTES.TXT"})) << "no temporary files";
+
+  // The retry, with the host given as host:port as the GUI stores it, gets the whole set.
+  MakeFile(ftpRoot, "B_R_000007.RO", {"D;1", "2;2;BOB;2;"});
+  OfflineCliContext hostPort = Context();
+  hostPort.host = "127.0.0.1:" + std::to_string(server.Port());
+  hostPort.port = 21;
+  std::ostringstream o, e;
+  ASSERT_EQ(RunOfflineCli({"rsp", "download", "RSP_000007.RSP", "--to", pc.string(), "--delete"}, hostPort, o, e), 0)
+      << e.str();
+  EXPECT_EQ(Lines(pc / "A_R_000007.RO"), std::vector<std::string>{"2;1;ANNA;1;"});
+  EXPECT_EQ(Lines(pc / "B_R_000007.RO"), std::vector<std::string>{"2;2;BOB;2;"});
+  EXPECT_EQ(Lines(pc / "RSP_000007.RSP"), (std::vector<std::string>{"A_R_000007.RO", "B_R_000007.RO"}));
+  for (const char* name : {"RSP_000007.RSP", "A_R_000007.RO", "B_R_000007.RO"})
+    EXPECT_FALSE(std::filesystem::exists(ftpRoot / name)) << name;
 }
 
 TEST_F(FtpRoundTrip, CliVerbsExplainThemselvesAndRefuseBadLines) {

@@ -3,9 +3,16 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include "support/temp_dir.h"
 #include "tool/shell/config_home.h"
 #include "common/credentials/credential_protector.h"
+#include "tool/shell/older_ftp_password.h"
 
 namespace till {
 namespace {
@@ -140,6 +147,99 @@ TEST_F(SettingsFile, AnotherUsersValueReadsEmptyAndSurvivesASave) {
   r.LoadSettings(Ini());
   EXPECT_EQ(r.ServerPassword, "mine");
   EXPECT_EQ(r.EcrLogNo, 7);
+}
+
+TEST_F(SettingsFile, OlderScrambledFtpPasswordIsReadAndStoredProtected) {
+  const std::string older = OlderFtpPasswordForm("ftp-Pass 1!");
+  ASSERT_EQ(older.find_first_of("ftpPas1!"), std::string::npos) << "every character is changed";
+  test::WriteFile(dir / "tillprog.INI", "[Settings]\r\nHost=ftp.example:2121\r\nPassword=" + older + "\r\n");
+  TillprogSettings s;
+  s.LoadSettings(Ini());
+  EXPECT_EQ(s.Password, "ftp-Pass 1!");
+  EXPECT_EQ(s.Warning, "");
+  s.SaveSettings(Ini());
+  EXPECT_EQ(Text().find(older), std::string::npos) << Text();
+  EXPECT_NE(Text().find("Password=enc1:"), std::string::npos) << Text();
+  TillprogSettings r;
+  r.LoadSettings(Ini());
+  EXPECT_EQ(r.Password, "ftp-Pass 1!");
+
+  // Clear text (older files) is not taken for the scrambled form, Cyrillic UTF-8 included.
+  for (const std::string clear : {"plain-ftp", "\xD0\xBF\xD0\xB0\xD1\x80\xD0\xBE\xD0\xBB\xD0\xB0"}) {
+    test::WriteFile(dir / "tillprog.INI", "[Settings]\r\nPassword=" + clear + "\r\n");
+    s.LoadSettings(Ini());
+    EXPECT_EQ(s.Password, clear);
+  }
+}
+
+// The environment of one test: set or unset variables, put back afterwards.
+class ScopedEnv {
+ public:
+  void Set(const char* name, const std::optional<std::string>& value) {
+    const char* old = std::getenv(name);
+    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    if (value) setenv(name, value->c_str(), 1);
+    else unsetenv(name);
+  }
+  ~ScopedEnv() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (it->second) setenv(it->first.c_str(), it->second->c_str(), 1);
+      else unsetenv(it->first.c_str());
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_F(SettingsFile, AnUnusableKeyNeverStopsALoadOrASave) {
+  test::TempDir otherHome;
+  const CredentialProtector other(otherHome / "secret.key");
+  const std::string server = other.Protect("srv"), ftp = other.Protect("ftp");
+  const std::string file = "[SETTINGS]\r\nServerPassword=" + server + "\r\nEcrLogNo=5\r\n[Settings]\r\nHost=h\r\nPassword=" +
+                           ftp + "\r\n";
+  test::WriteFile(dir / "notAFolder", "x");
+  struct Case {
+    std::string name;
+    std::function<void(ScopedEnv&)> setUp;
+  };
+  const Case cases[] = {
+      {"damaged key file",
+       [&](ScopedEnv&) {
+         std::filesystem::create_directories(config.KeyFile().parent_path());
+         test::WriteFile(config.KeyFile(), "short");
+       }},
+      {"key folder cannot be made", [&](ScopedEnv& env) { env.Set("XDG_CONFIG_HOME", (dir / "notAFolder").string()); }},
+      {"no home at all",
+       [&](ScopedEnv& env) {
+         env.Set("XDG_CONFIG_HOME", std::nullopt);
+         env.Set("HOME", std::nullopt);
+       }},
+  };
+  for (const Case& c : cases) {
+    ScopedEnv env;
+    c.setUp(env);
+    test::WriteFile(dir / "tillprog.INI", file);
+    TillprogSettings s;
+    ASSERT_NO_THROW(s.LoadSettings(Ini())) << c.name;
+    EXPECT_EQ(s.ServerPassword, "") << c.name;
+    EXPECT_EQ(s.Password, "") << c.name;
+    EXPECT_EQ(s.EcrLogNo, 5) << c.name;
+    EXPECT_EQ(s.Host, "h") << c.name;
+    EXPECT_EQ(s.Warning.rfind("ServerPassword, Password in " + Ini() + " cannot be read (", 0), 0u) << s.Warning;
+
+    // A save writes every other setting and never the new password in clear.
+    s.EcrLogNo = 8;
+    s.ServerPassword = "typed-again";
+    ASSERT_NO_THROW(s.SaveSettings(Ini())) << c.name;
+    EXPECT_EQ(s.Warning.rfind("ServerPassword could not be stored protected in " + Ini(), 0), 0u) << s.Warning;
+    const std::string text = Text();
+    EXPECT_NE(text.find("EcrLogNo=8\r\n"), std::string::npos) << c.name << "\n" << text;
+    EXPECT_NE(text.find("ServerPassword=" + server + "\r\n"), std::string::npos) << c.name << "\n" << text;
+    EXPECT_NE(text.find("Password=" + ftp + "\r\n"), std::string::npos) << c.name << "\n" << text;
+    EXPECT_EQ(text.find("typed-again"), std::string::npos) << c.name;
+    std::filesystem::remove(config.KeyFile());
+  }
 }
 
 TEST(CredentialProtector, SealsWithANewNonceAndRefusesTamperedText) {

@@ -1,4 +1,4 @@
-#include "tool/gui/ftp_host_text.h"
+#include "tool/offline/ftp_host_text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -16,10 +16,9 @@ bool AllDigits(const std::string& s) {
 
 }  // namespace
 
-void ApplyFtpAccess(TFtpClient& client, const std::string& hostText, const std::string& user,
-                    const std::string& password) {
-  std::string host = hostText;
-  uint16_t port = 21;
+FtpHostText SplitFtpHostText(const std::string& hostText) {
+  FtpHostText result{hostText, std::nullopt};
+  std::string& host = result.Host;
   const auto colon = host.rfind(':');
   // One ":" (a name or IPv4 address) or "]:" after a bracketed IPv6 address; a bare IPv6
   // address has several and no port.
@@ -27,13 +26,19 @@ void ApplyFtpAccess(TFtpClient& client, const std::string& hostText, const std::
   if (colon != std::string::npos && (bracketed ? colon > 0 && host[colon - 1] == ']' : host.find(':') == colon)) {
     const std::string tail = host.substr(colon + 1);
     if (AllDigits(tail) && std::stoul(tail) >= 1 && std::stoul(tail) <= 65535) {
-      port = static_cast<uint16_t>(std::stoul(tail));
+      result.Port = static_cast<uint16_t>(std::stoul(tail));
       host.erase(colon);
     }
   }
   if (bracketed && host.size() >= 2 && host.back() == ']') host = host.substr(1, host.size() - 2);
-  client.Host = host;
-  client.Port = port;
+  return result;
+}
+
+void ApplyFtpAccess(TFtpClient& client, const std::string& hostText, const std::string& user,
+                    const std::string& password) {
+  const FtpHostText text = SplitFtpHostText(hostText);
+  client.Host = text.Host;
+  client.Port = text.Port.value_or(21);
   client.Username = user;
   client.Password = password;
 }
