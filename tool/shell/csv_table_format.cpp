@@ -1,5 +1,6 @@
 #include "tool/shell/csv_table_format.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -105,7 +106,7 @@ std::string DecodedText(std::string_view bytes, const std::string& codePage) {
 struct HeaderMatch {
   bool Empty = true;  // no line at all
   char Delimiter = ';';
-  int Named = 0;      // the table's fields the first line names
+  std::vector<int> Named;  // the table's fields the first line names
 };
 
 // The delimiter with which the first line names some of the table's fields: ';' first, then the
@@ -118,11 +119,10 @@ HeaderMatch MatchHeader(const MemTable& table, std::string_view text) {
     int line = 0;
     if (!reader.Next(names, line)) return match;
     match.Empty = false;
-    int named = 0;
-    for (const std::string& name : names) named += table.FindField(TrimBlanks(name)) >= 0 ? 1 : 0;
-    if (named > 0) {
+    for (const std::string& name : names)
+      if (const int field = table.FindField(TrimBlanks(name)); field >= 0) match.Named.push_back(field);
+    if (!match.Named.empty()) {
       match.Delimiter = delimiter;
-      match.Named = named;
       return match;
     }
   }
@@ -234,7 +234,12 @@ CsvLoadReport CsvTableFormat::LoadFromFile(MemTable& table, const std::string& p
 std::string CsvTableFormat::PageFileProblem(const MemTable& table, std::string_view bytes) const {
   const HeaderMatch match = MatchHeader(table, DecodedText(bytes, codePage_));
   if (match.Empty) return "the file is empty";
-  if (match.Named == 0) return "its first line names none of the page's columns";
+  if (match.Named.empty()) return "its first line names none of the page's columns";
+  // Without its key a row has no place in the table (and a write would clear the ECR's rows).
+  for (const std::string& key : table.IndexFieldNames()) {
+    if (std::find(match.Named.begin(), match.Named.end(), table.FindField(key)) == match.Named.end())
+      return "its first line does not name the page's key column \"" + key + "\"";
+  }
   return {};
 }
 

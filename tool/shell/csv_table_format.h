@@ -66,8 +66,9 @@ class CsvTableFormat {
   CsvLoadReport LoadFromText(MemTable& table, std::string_view bytes) const;
   CsvLoadReport LoadFromFile(MemTable& table, const std::string& path) const;
 
-  // Why the bytes are no page file of the table: "the file is empty", or its first line names
-  // none of the table's columns (with any of the delimiters above). Empty when they are one.
+  // Why the bytes are no page file of the table: "the file is empty", its first line names none
+  // of the table's columns (with any of the delimiters above), or not the columns of the table's
+  // key. Empty when they are one.
   std::string PageFileProblem(const MemTable& table, std::string_view bytes) const;
   // The header line the program writes for the table: "Number;Name;Password;".
   static std::string HeaderText(const MemTable& table);

@@ -124,6 +124,12 @@ void MemTable::SetFieldSize(std::string_view name, int size) {
   Invalidate();
 }
 
+std::vector<std::string> MemTable::IndexFieldNames() const {
+  std::vector<std::string> names;
+  for (const std::size_t f : keyFields_) names.push_back(fields_[f].Name);
+  return names;
+}
+
 void MemTable::SetPrimaryIndex(std::string name, const std::vector<std::string>& fieldNames,
                                bool caseInsensitive) {
   CheckBrowseMode();

@@ -122,7 +122,9 @@ TEST(CsvLoad, PageFileProblemNamesEmptyFilesAndHeadersOfOtherTables) {
       {"x\ty\r\n", "its first line names none of the page's columns"},
       {"Plu;Name;\r\n", ""},
       {"\"plu\",\"name\"\r\n", ""},
-      {"Other\tNAME\r\n", ""},
+      {"Other\tNAME\tplu\r\n", ""},
+      {"Other\tNAME\r\n", "its first line does not name the page's key column \"Plu\""},
+      {"nr,name,pass\r\n", "its first line does not name the page's key column \"Plu\""},
   };
   const auto table = MakeItemTable();
   for (const Case& c : cases) EXPECT_EQ(CsvTableFormat().PageFileProblem(*table, c.file), c.problem) << c.file;

@@ -187,6 +187,7 @@ TEST_F(MainLogicTest, FileOfAnotherKindIsRefusedNamingThePageColumnsAndKeepsTheR
       {"Row;DepName;VAT;\r\n1;Bread;2;\r\n", "its first line names none of the page's columns"},
       {"\"1\";\"A\";\"2.5\";\r\n", "its first line names none of the page's columns"},
       {"Number,Text\r\n1,A\r\n", "its first line names none of the page's columns"},
+      {"Name;Price\r\nA;1\r\n", "its first line does not name the page's key column \"Code\""},
   };
   for (const auto& c : cases) {
     const std::string file = (dir / "other.csv").string();
