@@ -62,6 +62,13 @@ std::string CodePointText(std::string_view utf8, std::size_t offset) {
 
 }  // namespace
 
+std::size_t Utf8Length(std::string_view text) {
+  std::size_t n = 0;
+  for (char c : text)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+  return n;
+}
+
 bool IsValidUtf8(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {

@@ -17,6 +17,8 @@ std::string Utf8ToCodePage(std::string_view utf8, const char* codePage);
 // Every byte of a single-byte code page has a meaning or is reported as an EncodingError.
 std::string CodePageToUtf8(std::string_view bytes, const char* codePage);
 bool IsValidUtf8(std::string_view text);
+// Characters, not bytes, of a UTF-8 text.
+std::size_t Utf8Length(std::string_view text);
 // A file that is valid UTF-8 is taken as it is; anything else is read in the code page.
 std::string FileTextToUtf8(std::string_view bytes, const char* codePage);
 

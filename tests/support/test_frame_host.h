@@ -42,6 +42,7 @@ class TestFrameHost : public IFrameHost, public MessageBoxHelper {
   int ItemLinesCount() const override { return itemLines; }
   void SetItemLinesCount(int count) override { itemLines = count; }
   void TableChanged() override { ++tableChanges; }
+  bool PagesOutliveActions() const override { return pagesOutliveActions; }
 
   MessageResult Show(std::string_view text, int kind, MessageButtons buttons,
                      std::string_view) override {
@@ -63,6 +64,7 @@ class TestFrameHost : public IFrameHost, public MessageBoxHelper {
   std::optional<TPixelImage> picture;
   int itemLines = 2400;
   int tableChanges = 0;
+  bool pagesOutliveActions = true;  // false: a page for one action, as tillprog-cli runs it
   std::ostringstream progress;
 
  private:

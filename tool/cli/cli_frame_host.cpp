@@ -15,7 +15,9 @@ CliFrameHost::~CliFrameHost() { InstallMessageBox(nullptr); }
 
 EcrConnection CliFrameHost::Connection() const {
   if (!logic_) throw std::logic_error("CliFrameHost without settings");
-  return logic_->Connection();
+  EcrConnection c = logic_->Connection();
+  c.GiveUpAfterSeconds = giveUpAfterSeconds_;
+  return c;
 }
 
 std::string CliFrameHost::NextArg(const char* what) {

@@ -35,6 +35,8 @@ class CliFrameHost : public IFrameHost, public MessageBoxHelper {
   void SetLogic(TfmMainLogic* logic) { logic_ = logic; }
   // The action being run, for the texts of a missing argument.
   void SetActionName(std::string name) { action_ = std::move(name); }
+  // Nobody is there to press Cancel: a command the ECR leaves unanswered this long fails the run.
+  void SetGiveUpAfter(int seconds) { giveUpAfterSeconds_ = seconds; }
 
   EcrConnection Connection() const override;
   IProgressRunner& Runner() override { return runner_; }
@@ -43,6 +45,7 @@ class CliFrameHost : public IFrameHost, public MessageBoxHelper {
   std::optional<std::string> InputText(const std::string& title, const std::string& prompt,
                                        const std::string& value) override;
   TPixelImage LoadPicture(const std::string& path) override;
+  bool PagesOutliveActions() const override { return false; }
   int ItemLinesCount() const override;
   // Stores the count in the settings file, and nothing else: the run's --ecr, --server and
   // --model stay this run's.
@@ -69,6 +72,7 @@ class CliFrameHost : public IFrameHost, public MessageBoxHelper {
   TerminalProgressRunner runner_;
   TfmMainLogic* logic_ = nullptr;
   std::string action_;
+  int giveUpAfterSeconds_ = 0;
   bool errorShown_ = false;
 };
 

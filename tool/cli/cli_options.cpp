@@ -46,6 +46,13 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args) {
     else if (a == "-i") o.InputCsv = value();
     else if (a == "-o") o.OutputCsv = value();
     else if (a == "--rows") o.Rows = value();
+    else if (a == "--give-up-after") {
+      const std::string text = value();
+      const auto seconds = ReadUnsigned(text);
+      if (!seconds || *seconds > 86400)
+        throw ECliUsage("--give-up-after needs a number of seconds from 0 to 86400, not \"" + text + "\"");
+      o.GiveUpAfterSeconds = int(*seconds);
+    }
     else throw ECliUsage("Unknown option " + a + " (see --help)");
   }
   if (!words.empty()) o.Page = words[0];

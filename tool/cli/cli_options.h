@@ -28,6 +28,8 @@ struct CliOptions {
   std::string InputCsv;             // -i FILE
   std::string OutputCsv;            // -o FILE
   std::string Rows;                 // --rows 1,3,7-9
+  int GiveUpAfterSeconds = kDefaultGiveUpAfterSeconds;  // --give-up-after SECONDS; 0: never
+  static constexpr int kDefaultGiveUpAfterSeconds = 60;
 };
 
 // Throws ECliUsage for an unknown option or an option without its value. Words after "--" are

@@ -104,7 +104,7 @@ std::size_t FirstWord(const std::vector<std::string>& args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--home" || a == "--model" || a == "--ecr" || a == "--server" || a == "-i" || a == "-o" ||
-        a == "--rows") {
+        a == "--rows" || a == "--give-up-after") {
       ++i;
       continue;
     }
@@ -146,6 +146,7 @@ int RunPage(const CliOptions& o, std::istream& in, std::ostream& out, std::ostre
   if (!known) throw ECliUsage("Unknown page \"" + o.Page + "\" (see --help)");
 
   CliFrameHost host(err, o.Args, o.Yes, env.Pictures);
+  host.SetGiveUpAfter(o.GiveUpAfterSeconds);
   TfmMainLogic logic(host, IniPathFor(o, env));
   logic.FindClass = env.FindClass;
   host.SetLogic(&logic);

@@ -1,5 +1,6 @@
 #include "tool/link/ecr_srv_rpr_commands.h"
 
+#include <chrono>
 #include <cstdio>
 #include <vector>
 
@@ -89,10 +90,39 @@ void TEcrSrvRPRCommands::CloseSession() {
 void TEcrSrvRPRCommands::Cancel() { Client_.Shutdown(); }
 
 void TEcrSrvRPRCommands::RunCommand(std::string_view message, std::string& answer, std::size_t maxLen) {
+  const auto start = std::chrono::steady_clock::now();
+  int tries = 0;
+  int refused = 0;
   while (true) {
     // A cancel shuts the socket down for good, so this loop cannot outlive it.
     const Answer a = Exchange(message);
-    if (a.Code == rcTimeOut || a.Code == rcBadLine || a.Code == rcInvalidByte) continue;
+    ++tries;
+    if (a.Code == rcTimeOut || a.Code == rcBadLine || a.Code == rcInvalidByte) {
+      if (a.Code == rcBadLine && ++refused >= kRefusedBlockSends) {
+        throw EEcrCommandException(
+            Format("Error in command !\r\nError: %d\r\n%s", int(a.Code), CommandErrorText(a.Code).c_str()) +
+                Format("\r\nECR %d refused the same block %d times; sending it again cannot succeed.",
+                       int(EcrNo_), refused),
+            0, a.Code);
+      }
+      const auto spent = std::chrono::steady_clock::now() - start;
+      if (GiveUpAfter_.count() > 0 && spent >= GiveUpAfter_) {
+        throw EEcrCommandException(
+            Format("ECR %d does not answer (code %d): gave up after %d tries in %lld seconds.\r\n%s",
+                   int(EcrNo_), int(a.Code), tries,
+                   static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(spent).count()),
+                   CommandErrorText(a.Code).c_str()),
+            0, a.Code);
+      }
+      if (OnRetry) {
+        OnRetry(a.Code == rcBadLine
+                    ? Format("ECR %d refuses the block (code %d), still trying: %d tries", int(EcrNo_),
+                             int(a.Code), tries + 1)
+                    : Format("ECR %d does not answer (code %d), still trying: %d tries", int(EcrNo_),
+                             int(a.Code), tries + 1));
+      }
+      continue;
+    }
     answer = FromLink(ShortString(a.Text, maxLen));
     switch (a.Code) {
       case rcNoError:

@@ -3,7 +3,9 @@
 // one at a time, turn every failure into an exception with a readable text. Texts are UTF-8
 // here and travel in the PC code page of the chosen code table.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -39,8 +41,18 @@ class TEcrSrvRPRCommands {
   void CloseSession();
   // message: a complete request with its text already in the code page (see BuildCommand);
   // answer: the Text of the answer, cut to maxLen characters, in UTF-8. Repeats the message
-  // while the server reports a time-out or a line error; Cancel ends that.
+  // while the server reports a time-out or an invalid byte (codes 10, 21) until Cancel or the
+  // give-up time; a block the ECR refused (code 17) goes at most kRefusedBlockSends times, since
+  // the same bytes cannot earn another answer.
   void RunCommand(std::string_view message, std::string& answer, std::size_t maxLen);
+  static constexpr int kRefusedBlockSends = 3;
+
+  // From the second try of a command on, gets the status text that says so ("ECR 42 does not
+  // answer (code 10), still trying: 5 tries"). Called in the thread that runs the command.
+  std::function<void(const std::string& status)> OnRetry;
+  // A command that has not gone through this long after its first try fails with code 10 or 21
+  // instead of trying on; zero (the default) keeps trying until Cancel.
+  void SetGiveUpAfter(std::chrono::milliseconds limit) { GiveUpAfter_ = limit; }
   static std::string CommandErrorText(int code);
 
   // Any thread: breaks the session's blocked network call at once; the owner's call then
@@ -71,6 +83,7 @@ class TEcrSrvRPRCommands {
   uint8_t EcrNo_ = 0;
   int CodeTable_ = kDefaultToolCodeTable;
   const char* CodePage_ = nullptr;
+  std::chrono::milliseconds GiveUpAfter_{0};
 };
 
 }  // namespace till

@@ -1,6 +1,7 @@
 #include "tool/offline/table_command_file.h"
 
 #include <cctype>
+#include <string_view>
 
 #include "common/code_tables.h"
 #include "common/short_string.h"
@@ -24,7 +25,10 @@ TableCommandFile TableCommandFile::Read(const std::filesystem::path& path, int c
   const std::string bytes = ReadFileBytes(path);
   TableCommandFile file;
   try {
-    file.lines = SplitTextLines(FileTextToUtf8(bytes, CodeTablePcCodePage(codeTableIndex)));
+    std::string text = FileTextToUtf8(bytes, CodeTablePcCodePage(codeTableIndex));
+    // Editors put a byte-order mark in front of UTF-8; it is no character of the file's lines.
+    if (std::string_view(text).substr(0, 3) == "\xEF\xBB\xBF") text.erase(0, 3);
+    file.lines = SplitTextLines(text);
   } catch (const EncodingError& e) {
     throw EOfflineError(path.string() + ": " + e.what());
   }

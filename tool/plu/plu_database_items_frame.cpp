@@ -38,7 +38,7 @@ TfrmFramePluDatabaseItems::TfrmFramePluDatabaseItems(IFrameHost& host) : TfrmBas
       {"Name", FieldType::String, 22, false},
       {"Vat", FieldType::Integer, 0, false},
       {"Bar", FieldType::String, 13, false},
-      {"Prc", FieldType::Currency, 0, false},
+      {"Prc", FieldType::Currency, 0, false, 2},
       {"PrcType", FieldType::Integer, 0, false},
       {"Stn", FieldType::Integer, 0, false},
       {"Grp", FieldType::Integer, 0, false},

@@ -20,7 +20,7 @@ std::vector<MemFieldDef> LineFields(const TfrmFramePluTable::TLayout& layout) {
       {"Name", FieldType::String, 22, false},
       {"VAT", FieldType::Integer, 0, false},
       {"Bar", FieldType::String, 13, false},
-      {"Price", FieldType::Currency, 0, false},
+      {"Price", FieldType::Currency, 0, false, 2},
       {"PrcType", FieldType::Integer, 0, false},
       {"Stn", FieldType::Integer, 0, false},
       {"Grp", FieldType::Integer, 0, false},

@@ -50,6 +50,8 @@ void TfrmFrameItemsReport::LoadFromFile() {
 
 void TfrmFrameItemsReport::LoadResponseLines(const std::vector<std::string>& lines) {
   PostPendingEdit(MemTable);
+  // An ECR without sales leaves an empty report file: it adds no row and is no other table's file.
+  if (HoldsNoLines(lines)) return;
   CheckResponseTable(lines);
   TableLoadScope scope(MemTable, Host());
   for (const std::string& line : lines) LoadResponseLine(line);

@@ -40,7 +40,7 @@ bool TfrmBaseFrame::AskCommandFileName() {
   if (!path) return false;
   const auto slash = path->find_last_of('/');
   const std::string name = slash == std::string::npos ? *path : path->substr(slash + 1);
-  if (name.size() < 26) {
+  if (Utf8Length(name) < 26) {
     CommandFileName = *path;
     return true;
   }
@@ -75,7 +75,118 @@ TFrameAction* TfrmBaseFrame::FindAction(std::string_view id) {
 
 void TfrmBaseFrame::AddAction(TFrameAction action) {
   if (FindAction(action.Id)) throw std::logic_error("duplicate action id " + action.Id);
+  const RowsSent rows = RowsSentBy(action.Id);
+  if (rows != RowsSent::None && action.Execute) {
+    action.Execute = [this, rows, run = std::move(action.Execute)] {
+      CheckRowsBeforeSending(rows);
+      run();
+    };
+  }
   actions_.push_back(std::move(action));
+}
+
+TfrmBaseFrame::RowsSent TfrmBaseFrame::RowsSentBy(std::string_view actionId) {
+  if (actionId == "write" || actionId == "make-write-file") return RowsSent::All;
+  if (actionId == "write-selected" || actionId == "make-write-selected-file") return RowsSent::Selected;
+  if (actionId == "write-current") return RowsSent::Current;
+  return RowsSent::None;
+}
+
+bool TfrmBaseFrame::SendsRows() const {
+  for (const TFrameAction& a : actions_)
+    if (RowsSentBy(a.Id) != RowsSent::None) return true;
+  return false;
+}
+
+std::vector<int> TfrmBaseFrame::EcrTextFields() const {
+  std::vector<int> fields;
+  for (int f = 0; f < MemTable.FieldCount(); ++f) {
+    const MemFieldDef& def = MemTable.Fields()[std::size_t(f)];
+    if (def.Type != FieldType::String) continue;
+    bool shownReadOnly = false;
+    for (const TGridColumn& c : Columns)
+      shownReadOnly = shownReadOnly || (c.ReadOnly && MemTable.FindField(c.FieldName) == f);
+    if (!shownReadOnly) fields.push_back(f);
+  }
+  return fields;
+}
+
+void TfrmBaseFrame::SetRowLines(const std::vector<std::pair<Bookmark, int>>& lines) {
+  rowLines_.clear();
+  for (const auto& [row, line] : lines) rowLines_[row] = line;
+}
+
+int TfrmBaseFrame::RowLine(Bookmark row) const {
+  const auto it = rowLines_.find(row);
+  return it == rowLines_.end() ? 0 : it->second;
+}
+
+TRowCheckReport TfrmBaseFrame::CheckRowsForEcr(const std::vector<Bookmark>& rows, bool pageChecks) {
+  TRowCheckReport report;
+  if (rows.empty()) return report;
+  std::unordered_map<Bookmark, std::size_t> positions;
+  const std::vector<Bookmark> all = MemTable.Bookmarks();
+  for (std::size_t i = 0; i < all.size(); ++i) positions[all[i]] = i + 1;
+  const int codeTable = host_.Connection().CodeTableIndex;
+  const std::vector<int> texts = EcrTextFields();
+  const Bookmark current = MemTable.IsEmpty() ? kNoBookmark : MemTable.GetBookmark();
+  for (const Bookmark row : rows) {
+    TRowFinding where;
+    where.Line = RowLine(row);
+    where.Row = positions[row];
+    if (pageChecks && MemTable.BeforePost) {
+      MemTable.GotoBookmark(row);
+      MemTable.Edit();
+      try {
+        MemTable.BeforePost(MemTable);
+      } catch (const std::exception& e) {
+        TRowFinding f = where;
+        f.Refused = true;
+        f.Text = e.what();
+        report.Findings.push_back(std::move(f));
+      }
+      MemTable.Cancel();
+    }
+    for (const int field : texts) {
+      const FieldValue& value = MemTable.ValueAt(row, field);
+      if (!value.IsText()) continue;
+      for (TEcrTextFinding& found : CheckEcrText(value.AsText(), codeTable)) {
+        TRowFinding f = where;
+        f.Refused = found.Refused;
+        f.Column = MemTable.Fields()[std::size_t(field)].Name;
+        f.Text = std::move(found.Text);
+        report.Findings.push_back(std::move(f));
+      }
+    }
+  }
+  if (current != kNoBookmark && MemTable.BookmarkValid(current)) MemTable.GotoBookmark(current);
+  return report;
+}
+
+void TfrmBaseFrame::CheckRowsBeforeSending(RowsSent sent) {
+  if (MemTable.State() != TableState::Browse) MemTable.Post();
+  std::vector<Bookmark> rows;
+  switch (sent) {
+    case RowsSent::None:
+      return;
+    case RowsSent::All:
+      rows = MemTable.Bookmarks();
+      break;
+    case RowsSent::Selected:
+      rows = MemTable.SelectedRows();
+      break;
+    case RowsSent::Current:
+      if (const Bookmark current = MemTable.GetBookmark(); current != kNoBookmark) rows.push_back(current);
+      break;
+  }
+  const TRowCheckReport report = CheckRowsForEcr(rows, true);
+  if (report.Refused()) {
+    throw std::runtime_error(std::to_string(report.RefusedRows()) + " of " + std::to_string(rows.size()) +
+                             " rows cannot go to the ECR as they are; nothing was written.\r\n" +
+                             report.List(true));
+  }
+  const std::string warnings = report.List(false);
+  if (!warnings.empty()) ShowMessageBox("The ECR will print some texts differently:\r\n" + warnings, mkWarning);
 }
 
 std::optional<std::string> TfrmBaseFrame::AskResponseFile(const std::string& responseExt) {
@@ -107,6 +218,12 @@ std::vector<std::string> TfrmBaseFrame::ReadFileLines(const std::string& path) c
 void TfrmBaseFrame::CheckResponseTable(const std::vector<std::string>& lines) const {
   if (lines.empty() || LineTableNumber(lines.front()) != GetTableNumber())
     throw std::runtime_error("This file is not for this table!");
+}
+
+bool TfrmBaseFrame::HoldsNoLines(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines)
+    if (line.find_first_not_of(" \t") != std::string::npos) return false;
+  return true;
 }
 
 void TfrmBaseFrame::WriteFileLines(const std::string& path, const std::vector<std::string>& lines) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "tool/shell/frame_host.h"
 #include "tool/shell/grid_column.h"
 #include "tool/shell/mem_table.h"
+#include "tool/shell/row_check_report.h"
 
 namespace till {
 
@@ -61,6 +63,24 @@ class TfrmBaseFrame {
   TFileDialogRequest SaveDlg{"", "Text file|*.txt", "*.txt", ""};
   std::string CommandFileName;  // set by the last successful AskCommandFileName
 
+  // The rows an action sends to the ECR, directly or through a command file, by its id: "write"
+  // and "make-write-file" all rows, "write-selected" and "make-write-selected-file" the selected
+  // ones, "write-current" the current one. Such an action checks those rows before it runs.
+  enum class RowsSent { None, All, Selected, Current };
+  static RowsSent RowsSentBy(std::string_view actionId);
+  // Whether any action of the page sends rows.
+  bool SendsRows() const;
+
+  // Runs the rows through what they meet on their way to the ECR: the page's checks (when
+  // pageChecks; the row is put in edit and cancelled again), and for every text the ECR gets,
+  // the separators, the code page and the code table of the connection.
+  TRowCheckReport CheckRowsForEcr(const std::vector<Bookmark>& rows, bool pageChecks);
+  // The fields whose texts go to the ECR: text fields the grid does not show read-only.
+  virtual std::vector<int> EcrTextFields() const;
+  // The page-file line each row was loaded from, for messages that name it.
+  void SetRowLines(const std::vector<std::pair<Bookmark, int>>& lines);
+  int RowLine(Bookmark row) const;
+
   const std::vector<TFrameAction>& Actions() const { return actions_; }
   const TFrameAction* FindAction(std::string_view id) const;
   TFrameAction* FindAction(std::string_view id);
@@ -79,16 +99,23 @@ class TfrmBaseFrame {
   // Fails with "This file is not for this table!" unless the first line's table number is this
   // page's; an empty file fails the same way.
   void CheckResponseTable(const std::vector<std::string>& lines) const;
+  // No line with any text: what an ECR leaves for a report without sales.
+  static bool HoldsNoLines(const std::vector<std::string>& lines);
   // Writes lines ending in CR LF, replacing the file whole or not at all.
   static void WriteFileLines(const std::string& path, const std::vector<std::string>& lines);
   // Runs a worker under the host's progress view; false when it failed (the error was shown).
   bool RunWorker(TSmProgressThread& worker, const std::string& caption);
 
  private:
+  // Before a job that sends rows: refuses the job when any of its rows fails (nothing is sent),
+  // shows the warnings otherwise.
+  void CheckRowsBeforeSending(RowsSent rows);
+
   IFrameHost& host_;
   std::vector<TFrameAction> actions_;
   bool ftpPathVisible_ = true;
   std::string settingsFile_;
+  std::unordered_map<Bookmark, int> rowLines_;
 };
 
 }  // namespace till

@@ -13,6 +13,9 @@ struct EcrConnection {
   uint8_t EcrLogNo = 1;
   std::string ServerPassword;
   int CodeTableIndex = kDefaultToolCodeTable;
+  // How long a command may go unanswered (codes 10, 21) before the worker gives up; 0 keeps
+  // trying until Cancel, as the desktop tool does.
+  int GiveUpAfterSeconds = 0;
 };
 
 }  // namespace till

@@ -1,7 +1,9 @@
 #pragma once
 // A worker that owns one command session towards the server. Its cancel also shuts the session's
 // socket down, so a job blocked in a network call ends at once instead of at the next row.
+#include <chrono>
 #include <memory>
+#include <string>
 #include <type_traits>
 
 #include "tool/link/ecr_common_commands.h"
@@ -35,6 +37,9 @@ class TEcrSessionThread : public Base {
   // closed again then and the job should just return.
   bool OpenEcrSession() {
     Commands->SetCodeTable(Connection.CodeTableIndex);
+    Commands->SetGiveUpAfter(std::chrono::seconds(Connection.GiveUpAfterSeconds));
+    // Retries of an unanswered command show in the progress view instead of a frozen status.
+    Commands->OnRetry = [this](const std::string& status) { this->SetStatus(status); };
     Commands->OpenSession(Connection.ServerIP, Connection.ServerPort, Connection.EcrLogNo,
                           Connection.ServerPassword);
     if (this->Terminated()) {

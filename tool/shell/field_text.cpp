@@ -96,6 +96,20 @@ int64_t EncodeTime(int hour, int minute, int second) {
   return int64_t(hour) * 3600 + minute * 60 + second;
 }
 
+std::string FormatCurrencyFixed(int64_t amount, int decimals) {
+  std::string text = FormatCurrency4(amount);
+  if (decimals < 0 || decimals > 4) return text;
+  auto dot = text.find('.');
+  if (dot == std::string::npos) {
+    if (decimals == 0) return text;
+    dot = text.size();
+    text += '.';
+  }
+  text.resize(dot + 1 + std::size_t(decimals), '0');
+  if (decimals == 0) text.resize(dot);
+  return text;
+}
+
 std::string FormatFieldText(FieldType type, const FieldValue& value, char dateSeparator) {
   if (value.IsNull()) return {};
   const int64_t n = value.AsNumber();

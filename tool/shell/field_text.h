@@ -12,6 +12,8 @@ namespace till {
 // Null gives "". Currency keeps up to four decimals and drops trailing zeros ("12.5").
 // Dates are dd<sep>mm<sep>yyyy.
 std::string FormatFieldText(FieldType type, const FieldValue& value, char dateSeparator = '/');
+// A currency amount (x 10000) with exactly that many decimals (0..4), cut, not rounded: "1.50".
+std::string FormatCurrencyFixed(int64_t amount, int decimals);
 // An empty text is null. Throws EMemTableError with "'<text>' is not a valid ..." otherwise.
 // Dates take '/', '.' or '-' between day, month and year; times "hh:mm" or "hh:mm:ss".
 FieldValue ParseFieldText(FieldType type, std::string_view text);

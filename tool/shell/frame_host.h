@@ -48,6 +48,10 @@ class IFrameHost {
 
   // The page's table changed outside the grid's own edits (a worker filled it): redraw.
   virtual void TableChanged() {}
+
+  // False where a page lives for one action only (tillprog-cli): what the page would keep from
+  // an earlier action (a loaded picture) then comes with the action's own arguments.
+  virtual bool PagesOutliveActions() const { return true; }
 };
 
 }  // namespace till

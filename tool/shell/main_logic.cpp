@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "common/code_tables.h"
+#include "common/message_box.h"
 #include "common/version.h"
 #include "tool/shell/csv_table_format.h"
 
@@ -133,10 +134,21 @@ void TfmMainLogic::LoadPage(std::size_t page, const std::string& path) {
   TPage& p = PageAt(pages_, page);
   MemTable& table = p.Frame->MemTable;
   PostPending(table);
-  table.EmptyTable();
   const char* codePage = CodeTablePcCodePage(Settings.CodeTableIndex);
+  const CsvTableFormat format(codePage ? codePage : "CP1251");
+  const std::string bytes = CsvTableFormat::ReadFileBytes(path);
+  // A file of another kind would load as rows of nothing, and a write would then clear the
+  // ECR's table: it is refused before the page's rows are touched.
+  if (const std::string problem = format.PageFileProblem(table, bytes); !problem.empty()) {
+    throw std::runtime_error("\"" + path + "\" is not a file of the page \"" + p.Caption + "\": " + problem +
+                             ".\r\nA page file is a text whose first line names the page's columns, each "
+                             "followed by ';':\r\n" +
+                             CsvTableFormat::HeaderText(table));
+  }
+  table.EmptyTable();
+  CsvLoadReport report;
   try {
-    CsvTableFormat(codePage ? codePage : "CP1251").LoadFromFile(table, path);
+    report = format.LoadFromText(table, bytes);
   } catch (const ECsvLoadError& e) {
     host_.TableChanged();
     std::string where = "Line " + std::to_string(e.Line());
@@ -145,7 +157,31 @@ void TfmMainLogic::LoadPage(std::size_t page, const std::string& path) {
   }
   table.ClearSelection();
   p.FileName = path;
+  p.Frame->SetRowLines(report.RowLines);
   host_.TableChanged();
+  WarnAboutLoadedRows(p, path, report);
+}
+
+void TfmMainLogic::WarnAboutLoadedRows(TPage& p, const std::string& path, const CsvLoadReport& report) {
+  std::string text;
+  for (const std::string& column : report.MissingColumns)
+    text += "The file has no column \"" + column + "\": every row loads without it.\r\n";
+  std::size_t listed = 0;
+  for (const CsvCutText& cut : report.CutTexts) {
+    if (listed++ == TRowCheckReport::kListed) {
+      text += "... and " + std::to_string(report.CutTexts.size() - TRowCheckReport::kListed) + " more cut texts\r\n";
+      break;
+    }
+    text += "Line " + std::to_string(cut.Line) + ", column \"" + cut.Column + "\": " +
+            std::to_string(cut.Length) + " characters; the page keeps " + std::to_string(cut.Kept) +
+            ", the rest is cut\r\n";
+  }
+  // The checks a write makes, as warnings: the user learns now what a write would refuse.
+  if (p.Frame->SendsRows()) {
+    const TRowCheckReport checks = p.Frame->CheckRowsForEcr(p.Frame->MemTable.Bookmarks(), false);
+    text += checks.List(true) + checks.List(false);
+  }
+  if (!text.empty()) ShowMessageBox("\"" + path + "\":\r\n" + text, mkWarning);
 }
 
 void TfmMainLogic::SavePage(std::size_t page, const std::string& path) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tool/shell/base_frame.h"
+#include "tool/shell/csv_table_format.h"
 #include "tool/shell/ecr_model.h"
 #include "tool/shell/frame_class.h"
 #include "tool/shell/tillprog_settings.h"
@@ -53,7 +54,10 @@ class TfmMainLogic {
 
   // File commands on a page (index into Pages()).
   void NewPage(std::size_t page);  // the caller asked the question already
-  void LoadPage(std::size_t page, const std::string& path);  // throws with row and reason
+  // Throws with row and reason; a file that is no page file (empty, or a first line that names
+  // none of the page's columns) is refused before the page's rows are touched. What the rows
+  // would meet on their way to the ECR is shown as a warning.
+  void LoadPage(std::size_t page, const std::string& path);
   void SavePage(std::size_t page, const std::string& path);
 
   // "ECR Log. No.": nullopt when taken (and saved), else the error text.
@@ -73,6 +77,10 @@ class TfmMainLogic {
   EcrConnection Connection() const;
 
  private:
+  // After a load: the page's columns the file lacks, texts cut to their field, and what a write
+  // would refuse or print otherwise, shown as one warning.
+  void WarnAboutLoadedRows(TPage& p, const std::string& path, const CsvLoadReport& report);
+
   IFrameHost& host_;
   std::string iniPath_;
   std::vector<TPage> pages_;

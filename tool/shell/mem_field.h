@@ -19,6 +19,9 @@ struct MemFieldDef {
   FieldType Type = FieldType::Integer;
   int Size = 0;           // characters a String field keeps; 0 keeps everything
   bool Required = false;  // a row with this field null is refused on post
+  // Currency only: the decimals the value has in files (prices: 2). A text with more is
+  // refused rather than rounded. -1: as many as the value needs, up to four.
+  int Decimals = -1;
 };
 
 // Null, a number or a text. The number of an Integer or LargeInt is the value itself, of a

@@ -124,6 +124,12 @@ void MemTable::SetFieldSize(std::string_view name, int size) {
   Invalidate();
 }
 
+std::vector<std::string> MemTable::IndexFieldNames() const {
+  std::vector<std::string> names;
+  for (const std::size_t f : keyFields_) names.push_back(fields_[f].Name);
+  return names;
+}
+
 void MemTable::SetPrimaryIndex(std::string name, const std::vector<std::string>& fieldNames,
                                bool caseInsensitive) {
   CheckBrowseMode();
@@ -521,7 +527,17 @@ void MemTable::SetValue(int field, FieldValue value) {
 
 void MemTable::SetAsText(int field, std::string_view text) {
   if (field < 0 || field >= FieldCount()) throw EMemTableError("Field index out of range");
-  SetValue(field, ParseFieldText(fields_[std::size_t(field)].Type, text));
+  const MemFieldDef& def = fields_[std::size_t(field)];
+  FieldValue value = ParseFieldText(def.Type, text);
+  if (def.Type == FieldType::Currency && def.Decimals >= 0 && def.Decimals < 4 && value.IsNumber()) {
+    int64_t step = 1;
+    for (int d = def.Decimals; d < 4; ++d) step *= 10;
+    // Rounding would change the amount without a word: the text is refused instead.
+    if (value.AsNumber() % step != 0)
+      throw EMemTableError("'" + std::string(text) + "' has more than " + std::to_string(def.Decimals) +
+                           " decimals");
+  }
+  SetValue(field, std::move(value));
 }
 
 void MemTable::SelectRow(Bookmark bookmark, bool selected) {

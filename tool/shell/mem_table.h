@@ -49,6 +49,8 @@ class MemTable {
   void SetPrimaryIndex(std::string name, const std::vector<std::string>& fieldNames,
                        bool caseInsensitive = true);
   const std::string& IndexName() const { return indexName_; }
+  // The names of the index's fields, in key order; empty without an index.
+  std::vector<std::string> IndexFieldNames() const;
 
   std::size_t RecordCount() const { return order_.size(); }
   bool IsEmpty() const { return order_.empty(); }

@@ -76,11 +76,18 @@ void TfrmFrameLogo::RequirePicture() const {
   if (!shown_) throw std::runtime_error(kNoLogo);
 }
 
+bool TfrmFrameLogo::LoadPictureWithAction() {
+  if (shown_ || Host().PagesOutliveActions()) return false;
+  LoadLogoFromFile();
+  return shown_.has_value();
+}
+
 void TfrmFrameLogo::WriteLogo() {
+  const bool justLoaded = LoadPictureWithAction();
   RequirePicture();
   if (!AskYesNo("Write logo list to ECR\r\nAre you sure ?")) return;
   // The file's current content is what goes to the ECR.
-  LoadPicture(picturePath_);
+  if (!justLoaded) LoadPicture(picturePath_);
   TEcrWriteLogoThread worker;
   worker.Connection = Host().Connection();
   worker.Logo = *shown_;
@@ -96,6 +103,7 @@ std::vector<std::string> TfrmFrameLogo::WriteCommandLines() const {
 }
 
 void TfrmFrameLogo::CreateWriteFile() {
+  LoadPictureWithAction();
   RequirePicture();
   if (!AskCommandFileName()) return;
   WriteFileLines(CommandFileName, WriteCommandLines());

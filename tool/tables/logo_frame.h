@@ -43,6 +43,9 @@ class TfrmFrameLogo : public TfrmBaseFrame {
 
  private:
   void RequirePicture() const;
+  // Where pages do not outlive an action (tillprog-cli), the picture is the action's first
+  // argument: asks for it as "Load logo from file" does. True when it loaded one now.
+  bool LoadPictureWithAction();
 
   std::optional<TPixelImage> loaded_;  // the picture exactly as read
   std::optional<TPixelImage> shown_;

@@ -57,13 +57,6 @@ std::string TrimText(std::string_view text) {
   return TrimLeftText(text);
 }
 
-std::size_t Utf8Length(std::string_view text) {
-  std::size_t n = 0;
-  for (char c : text)
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-  return n;
-}
-
 TGridColumn Column(std::string field, std::string title, int width, bool readOnly,
                    std::string displayFormat) {
   TGridColumn c;

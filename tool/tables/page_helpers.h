@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/text_encoding.h"
 #include "tool/shell/frame_action.h"
 #include "tool/shell/frame_host.h"
 #include "tool/shell/grid_column.h"
@@ -44,8 +45,6 @@ int FirstCharNumber(std::string_view line);
 // Blanks and control characters cut from both ends, or from the start only.
 std::string TrimText(std::string_view text);
 std::string TrimLeftText(std::string_view text);
-// Characters (not bytes) of a UTF-8 text.
-std::size_t Utf8Length(std::string_view text);
 
 // A grid column; width in pixels.
 TGridColumn Column(std::string field, std::string title, int width = 64, bool readOnly = false,

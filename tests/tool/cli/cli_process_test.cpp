@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/ini_file.h"
-#include "integration/hub_fixture.h"
-#include "sim/ecr_tables.h"
-#include "tool/cli/cli_process.h"
+#include "tool/cli/cli_on_hub.h"
 
 namespace till::test {
 namespace {
@@ -67,24 +65,6 @@ TEST_F(CliProcess, LogoPageKeepsItsKeyInTheHomeSettings) {
   ini.Load();
   EXPECT_EQ(ini.ReadString("Logo", "MaxBlackChar"), "250");
 }
-
-class CliOnHub : public HubOnSimLine {
- protected:
-  void SetUp() override {
-    HubOnSimLine::SetUp();
-    store.SetModel(1, *FindModelLayout("VX-25RS"));
-    sim.SetCommandHandler(store.Handler());
-  }
-  CliRun Cli(std::vector<std::string> args) {
-    const std::vector<std::string> global = {"--home", home.path().string(), "--model", "VX-25RS", "--server",
-                                             "127.0.0.1:" + std::to_string(port), "--ecr", "1"};
-    args.insert(args.begin(), global.begin(), global.end());
-    return RunCli(args, {}, 60000, {"XDG_CONFIG_HOME=" + config.path().string()});
-  }
-
-  EcrTableStore store{*FindModelLayout("VX-25RS")};
-  TempDir config;
-};
 
 TEST_F(CliOnHub, OperatorsGoFromTheEcrToCsvAndBack) {
   ASSERT_EQ(store.Answer(1, "W2;2;ANNA;1234;"), "2;2;");

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <future>
+#include <thread>
+#include <vector>
 
 #include "fake_hub.h"
 
@@ -155,6 +157,85 @@ TEST(EcrSrvRPRCommands, TextsTravelInTheCodePageOfTheCodeTable) {
   EXPECT_EQ(seen, "6;1;\xC4\xE5\xED;");
   EXPECT_EQ(answer, "6;1;Да;");
   EXPECT_THROW(TEcrSrvRPRCommands(17), std::out_of_range);
+}
+
+TEST(EcrSrvRPRCommands, RetriesShowFromTheSecondTryAndARefusedBlockGoesThreeTimes) {
+  // Per command: the codes the server answers before the final answer (0 ends it).
+  struct Case {
+    std::vector<uint8_t> codes;
+    std::vector<std::string> statuses;
+    int thrownCode;  // -1: the command succeeds
+    std::size_t sends;
+  };
+  const Case cases[] = {
+      {{10, 10, 21, 0},
+       {"ECR 42 does not answer (code 10), still trying: 2 tries",
+        "ECR 42 does not answer (code 10), still trying: 3 tries",
+        "ECR 42 does not answer (code 21), still trying: 4 tries"},
+       -1,
+       4},
+      // Two resends of a refused block, then the report; a time-out between does not reset it.
+      {{17, 10, 17, 17, 0},
+       {"ECR 42 refuses the block (code 17), still trying: 2 tries",
+        "ECR 42 does not answer (code 10), still trying: 3 tries",
+        "ECR 42 refuses the block (code 17), still trying: 4 tries"},
+       17,
+       4},
+  };
+  for (const Case& c : cases) {
+    std::atomic<std::size_t> sent{0};
+    FakeHub hub([&](const ClientMessage& m) -> std::optional<std::string> {
+      if (m.Cmd == 1) return FakeHub::Reply(m, 0);
+      const std::size_t k = sent++;
+      return FakeHub::Reply(m, k < c.codes.size() ? c.codes[k] : 0, "6;1;");
+    });
+    TEcrSrvRPRCommands s;
+    std::vector<std::string> statuses;
+    s.OnRetry = [&](const std::string& status) { statuses.push_back(status); };
+    s.OpenSession("127.0.0.1", hub.Port(), 42, "");
+    std::string answer;
+    int thrown = -1;
+    std::string text;
+    try {
+      s.RunCommand(s.BuildCommand(6, "6;1;A;"), answer, 255);
+    } catch (const EEcrCommandException& e) {
+      thrown = e.Code();
+      text = e.what();
+    }
+    EXPECT_EQ(thrown, c.thrownCode) << text;
+    EXPECT_EQ(statuses, c.statuses);
+    EXPECT_EQ(sent.load(), c.sends);
+    if (thrown == 17) {
+      EXPECT_EQ(text.rfind("Error in command !\r\nError: 17\r\nBad line - communication erorr\r\n", 0), 0u) << text;
+      EXPECT_NE(text.find("ECR 42 refused the same block 3 times"), std::string::npos) << text;
+    }
+  }
+}
+
+TEST(EcrSrvRPRCommands, GiveUpTimeEndsACommandThatStaysUnanswered) {
+  std::atomic<int> commands{0};
+  FakeHub hub([&](const ClientMessage& m) -> std::optional<std::string> {
+    if (m.Cmd == 1) return FakeHub::Reply(m, 0);
+    ++commands;
+    // The server's own wait for a silent ECR, shortened.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return FakeHub::Reply(m, 21);
+  });
+  TEcrSrvRPRCommands s;
+  s.SetGiveUpAfter(std::chrono::milliseconds(300));
+  s.OpenSession("127.0.0.1", hub.Port(), 3, "");
+  const auto start = std::chrono::steady_clock::now();
+  std::string answer;
+  try {
+    s.RunCommand(s.BuildCommand(4, "2;1;"), answer, 255);
+    FAIL() << "an unanswered command succeeded";
+  } catch (const EEcrCommandException& e) {
+    EXPECT_EQ(e.Code(), 21);
+    EXPECT_EQ(std::string(e.what()).rfind("ECR 3 does not answer (code 21): gave up after ", 0), 0u) << e.what();
+  }
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+  EXPECT_GE(commands.load(), 2);
+  EXPECT_TRUE(s.Connected()) << "closing stays the session owner's";
 }
 
 }  // namespace

@@ -112,6 +112,20 @@ TEST(CmdFileBuilder, TranslatesUtf8ThroughCodePageAndSendMap) {
   EXPECT_EQ(ReadFile(dir.path() / "OLD_000001.TXT"), expected);
 }
 
+TEST(CmdFileBuilder, TableCommandFileWithAByteOrderMarkIsAccepted) {
+  TempDir dir;
+  test::WriteFile(dir.path() / "DEP.txt", "\xEF\xBB\xBF.RDP\r\nR16;0;\r\n");
+  test::WriteFile(dir.path() / "OPER.txt", "\xEF\xBB\xBFW2;1;ANN;42;\r\n");
+  const TCmdFileBuilder builder(CmdSetKind::General, 1, "000007", 1);
+  const auto entries = builder.Build({{}, {dir.path() / "OPER.txt"}, {dir.path() / "DEP.txt"}, {}});
+  std::vector<std::string> lines;
+  for (const auto& e : entries) lines.push_back(e.Line);
+  EXPECT_EQ(lines, (std::vector<std::string>{"LOGNR=01;", "EXEC=OPER_000007.TXT;;",
+                                             "EXEC=DEP_000007.TXT;DEP_R_000007.RDP;", "RESP=RSP_000007.RSP;"}));
+  EXPECT_EQ(ReadFile(dir.path() / "DEP_000007.TXT"), "R16;0;\r\n");
+  EXPECT_EQ(ReadFile(dir.path() / "OPER_000007.TXT"), "W2;1;ANN;42;\r\n");
+}
+
 TEST(CmdFileBuilder, ModeZeroWithOneReportFileGivesThreeEntries) {
   TempDir dir;
   const auto rpt = MakeFile(dir.path(), "REP.txt", {".RRI", "T0;0;"});

@@ -80,6 +80,26 @@ TEST(SalesReports, GroupsFileLoadsOnTheDepartmentsPageToo) {
   }
 }
 
+TEST(SalesReports, EmptyReportFileLoadsAsAnEmptyTable) {
+  TempDir dir;
+  TestFrameHost host;
+  TfrmFrameGrpRep groups(host);
+  TfrmFramePLUTableReport lines(host);
+  TfrmFramePLUDatabaseReport items(host);
+  for (const char* content : {"", "\r\n", " \r\n\r\n"}) {
+    WriteFile(dir / "EMPTY.RRI", content);
+    for (TfrmBaseFrame* page : {static_cast<TfrmBaseFrame*>(&groups), static_cast<TfrmBaseFrame*>(&lines),
+                                static_cast<TfrmBaseFrame*>(&items)}) {
+      host.openNames = {(dir / "EMPTY.RRI").string()};
+      page->FindAction("load-response")->Execute();
+      EXPECT_TRUE(page->MemTable.IsEmpty());
+    }
+  }
+  EXPECT_TRUE(host.messages.empty());
+  // A file with lines is still checked for its table.
+  EXPECT_THROW(groups.LoadResponseLines({"3;1;2.00;"}), std::runtime_error);
+}
+
 TEST(SalesReports, ItemLinesLoaderKeepsOnlyItemsSold) {
   TestFrameHost host;
   TfrmFramePLUTableReport page(host);

@@ -37,6 +37,18 @@ TEST(BaseFrame, CommandFileNameTakesNamesUpTo25Characters) {
   EXPECT_EQ(host.saveRequests.front().Filter, "Text file|*.txt");
 }
 
+TEST(BaseFrame, CommandFileNameLimitCountsCharactersNotBytes) {
+  test::TestFrameHost host;
+  TablePage page(host, 2);
+  const std::string cyrillic = "ОПЕРАТОРИ_НОВИ_СПИСЪК.txt";  // 25 characters, 44 bytes
+  const std::string long26 = "ОПЕРАТОРИ_НОВИ_СПИСЪК1.txt";  // 26 characters
+  host.saveNames = {"/tmp/x/" + cyrillic, "/tmp/x/" + long26};
+  EXPECT_TRUE(page.AskCommandFileName());
+  EXPECT_EQ(page.CommandFileName, "/tmp/x/" + cyrillic);
+  EXPECT_FALSE(page.AskCommandFileName());
+  EXPECT_EQ(host.messages, std::vector<std::string>{"The file name is too long!"});
+}
+
 TEST(BaseFrame, ReadAndReportFilesHoldTwoLines) {
   test::TempDir dir;
   test::TestFrameHost host;

@@ -24,15 +24,19 @@ class FakePage : public TfrmBaseFrame {
                            {"Since", FieldType::Date, 0, false},
                            {"Active", FieldType::Boolean, 0, false}});
     MemTable.SetPrimaryIndex("byCode", {"Code"});
-    MemTable.BeforePost = [](till::MemTable& t) {
+    MemTable.BeforePost = [this](till::MemTable& t) {
       if (t.AsString("Name").find('!') != std::string::npos) throw std::runtime_error("No \"!\" in names");
+      if (shortNames && t.AsString("Name").size() > 3) throw std::runtime_error("Names have 3 letters here");
     };
+    AddAction({"write", "Write", "", "ECRCommands", 0, [this] { ++writes; }});
   }
   void Configure(int lineWidth, int itemLines, int spare) override {
     configured = {lineWidth, itemLines, spare};
     settingsAtConfigure = SettingsFile();
   }
   std::vector<int> configured;
+  bool shortNames = false;  // a check that rows loaded before it came do not meet
+  int writes = 0;           // runs of the "write" action
   std::string settingsAtConfigure;  // the settings file the page had when configured
 };
 

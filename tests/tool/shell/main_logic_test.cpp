@@ -170,6 +170,117 @@ TEST_F(MainLogicTest, LoadAcceptsAByteOrderMarkAndNamesTheLineAndColumnOfAnError
   EXPECT_THROW(logic.LoadPage(0, (dir / "none.csv").string()), std::runtime_error);
 }
 
+TEST_F(MainLogicTest, FileOfAnotherKindIsRefusedNamingThePageColumnsAndKeepsTheRows) {
+  logic.BuildPages();
+  MemTable& t = Page(0).MemTable;
+  t.Append();
+  t.SetInteger("Code", 77);
+  t.Post();
+  const std::string kept = (dir / "kept.csv").string();
+  logic.SavePage(0, kept);
+  const struct {
+    const char* content;
+    const char* problem;
+  } cases[] = {
+      {"", "the file is empty"},
+      {"\r\n", "the file is empty"},
+      {"Row;DepName;VAT;\r\n1;Bread;2;\r\n", "its first line names none of the page's columns"},
+      {"\"1\";\"A\";\"2.5\";\r\n", "its first line names none of the page's columns"},
+      {"Number,Text\r\n1,A\r\n", "its first line names none of the page's columns"},
+      {"Name;Price\r\nA;1\r\n", "its first line does not name the page's key column \"Code\""},
+  };
+  for (const auto& c : cases) {
+    const std::string file = (dir / "other.csv").string();
+    test::WriteFile(file, c.content);
+    try {
+      logic.LoadPage(0, file);
+      ADD_FAILURE() << "loaded " << c.content;
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), "\"" + file + "\" is not a file of the page \"" + logic.Pages()[0].Caption +
+                                           "\": " + c.problem +
+                                           ".\r\nA page file is a text whose first line names the page's columns, "
+                                           "each followed by ';':\r\nCode;Name;Price;Since;Active;");
+    }
+    ASSERT_EQ(t.RecordCount(), 1u) << c.content;
+    EXPECT_EQ(t.AsInteger("Code"), 77);
+    EXPECT_EQ(logic.Pages()[0].FileName, kept);
+  }
+}
+
+TEST_F(MainLogicTest, WriteChecksEveryRowFirstAndLoadWarnsOfTheSame) {
+  logic.BuildPages();
+  test::FakePage& page = Page(0);
+  const std::string file = (dir / "rows.csv").string();
+  // Line 2 is fine, line 3 has a field end in its name, lines 4 and 5 (one quoted value over two
+  // lines) a line break, line 6 a letter the code page lacks, line 7 one cut to the field's size.
+  test::WriteFile(file,
+                  "Code;Name;Extra\r\n1;Ann;x\r\n2;\"EV;77;X\";x\r\n3;\"A\r\nB\";x\r\n4;\"Zoë\";x\r\n5;\"" +
+                      std::string(24, 'n') + "\";x\r\n");
+  logic.LoadPage(0, file);
+  ASSERT_EQ(page.MemTable.RecordCount(), 5u);
+  ASSERT_EQ(host.kinds, (std::vector<int>{mkWarning}));
+  const std::string& warned = host.messages.back();
+  for (const char* part : {"The file has no column \"Price\"", "Line 7, column \"Name\": 24 characters; the page keeps 20",
+                           "Line 3, column \"Name\": holds ';'", "Line 4, column \"Name\": holds a CR",
+                           "Line 4, column \"Name\": holds an LF", "Line 6, column \"Name\": holds 'ë'"})
+    EXPECT_NE(warned.find(part), std::string::npos) << part << " in\n" << warned;
+  EXPECT_EQ(warned.find("Line 2,"), std::string::npos) << warned;
+
+  try {
+    page.FindAction("write")->Execute();
+    ADD_FAILURE() << "rows with separators were written";
+  } catch (const std::runtime_error& e) {
+    const std::string text = e.what();
+    EXPECT_EQ(text.rfind("3 of 5 rows cannot go to the ECR as they are; nothing was written.\r\n"
+                         "Line 3, column \"Name\": holds ';', which the ECR takes as the end of a field\r\n",
+                         0),
+              0u)
+        << text;
+    EXPECT_NE(text.find("Line 6, column \"Name\": holds 'ë'"), std::string::npos) << text;
+  }
+  EXPECT_EQ(page.writes, 0);
+
+  // Rows added in the grid have no file line: their position names them. A check the rows did not
+  // meet when they were posted is run again.
+  logic.NewPage(0);
+  for (int code = 1; code <= 25; ++code) {
+    page.MemTable.Append();
+    page.MemTable.SetInteger("Code", code);
+    page.MemTable.SetString("Name", code == 2 ? "Anna" : "Al");
+    page.MemTable.Post();
+  }
+  page.FindAction("write")->Execute();
+  EXPECT_EQ(page.writes, 1);
+  page.shortNames = true;
+  try {
+    page.FindAction("write")->Execute();
+    ADD_FAILURE() << "a row the check refuses was written";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "1 of 25 rows cannot go to the ECR as they are; nothing was written.\r\nRow 2: Names have 3 letters here\r\n");
+  }
+  EXPECT_EQ(page.writes, 1);
+  EXPECT_EQ(page.MemTable.State(), TableState::Browse);
+}
+
+TEST_F(MainLogicTest, RefusalListsTheFirstTwentyRowsAndCountsTheRest) {
+  logic.BuildPages();
+  std::string file = "Code;Name;Price;Since;Active\r\n";
+  for (int code = 1; code <= 26; ++code) file += std::to_string(code) + ";\"a;b\";;;\r\n";
+  test::WriteFile((dir / "many.csv").string(), file);
+  logic.LoadPage(0, (dir / "many.csv").string());
+  try {
+    Page(0).FindAction("write")->Execute();
+    ADD_FAILURE() << "written";
+  } catch (const std::runtime_error& e) {
+    const std::string text = e.what();
+    EXPECT_NE(text.find("Line 21, column \"Name\""), std::string::npos);
+    EXPECT_EQ(text.find("Line 22,"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\n... and 6 more\r\n"), std::string::npos) << text;
+  }
+  EXPECT_EQ(Page(0).writes, 0);
+}
+
 TEST_F(MainLogicTest, LogicalNumberOutsideOneTo99IsRefused) {
   logic.Settings.EcrLogNo = 5;
   for (const char* text : {"0", "100", "abc", "", "-1", "5x", "1.5"}) {

@@ -148,5 +148,26 @@ TEST_F(LogoPage, WriteFileNeedsAPicture) {
   EXPECT_EQ(host.kinds.back(), mkInformation);
 }
 
+TEST_F(LogoPage, WherePagesLiveForOneActionThePictureComesWithIt) {
+  host.pagesOutliveActions = false;
+  TfrmFrameLogo page(host);
+  page.SetSettingsFile(Settings());
+  page.Configure(24, 7500, 0);
+  host.picture = Picture(8, 1, [](int x, int) { return x < 4; });
+  host.openNames = {(dir / "logo.png").string()};
+  const auto lines = MakeFile(page, "make-write-file");
+  ASSERT_EQ(lines.size(), 64u);
+  EXPECT_EQ(lines[0], "W14;1;F" + std::string(95, '0') + ";");
+  EXPECT_EQ(page.PicturePath(), (dir / "logo.png").string());
+  ASSERT_EQ(host.openRequests.size(), 1u);
+  EXPECT_EQ(host.openRequests[0].Filter, "Pictures|*.bmp;*.png;*.jpg;*.jpeg;*.gif;*.pbm");
+
+  // Without the picture argument the page says what it misses.
+  TfrmFrameLogo fresh(host);
+  fresh.SetSettingsFile(Settings());
+  fresh.Configure(24, 7500, 0);
+  EXPECT_EQ(ErrorOf([&] { Run(fresh, "write"); }), "Моля заредете лого!");
+}
+
 }  // namespace
 }  // namespace till::test
