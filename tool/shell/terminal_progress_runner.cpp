@@ -41,41 +41,22 @@ class InterruptScope {
   struct sigaction previous_ {};
 };
 
-// One line, overwritten with each status; padded so a shorter text hides the longer one before.
-class StatusLine {
- public:
-  StatusLine(std::ostream& out, const std::string& caption) : out_(out), caption_(caption) { Show({}); }
-
-  void Show(const std::string& text) {
-    std::string line = caption_ + ": " + text;
-    for (char& c : line) {
-      if (c == '\r' || c == '\n') c = ' ';
-    }
-    const std::size_t width = line.size();
-    if (line.size() < shown_) line.append(shown_ - line.size(), ' ');
-    out_ << '\r' << line << std::flush;
-    shown_ = width;
-  }
-
-  void End() { out_ << '\n' << std::flush; }
-
- private:
-  std::ostream& out_;
-  std::string caption_;
-  std::size_t shown_ = 0;
-};
-
 // Brings each status text into the runner's thread and waits until it is on the line.
 class QueuedSink : public IProgressSink {
  public:
-  QueuedSink(SyncCallQueue& calls, StatusLine& line) : calls_(calls), line_(line) {}
+  using NowFn = std::function<ProgressLine::Clock::time_point()>;
+  QueuedSink(SyncCallQueue& calls, ProgressLine& line, const NowFn& now) : calls_(calls), line_(line), now_(now) {}
   void ShowStatus(TSmProgressThread&, const std::string& text) override {
-    calls_.Call([&] { line_.Show(text); });
+    calls_.Call([&] { line_.Show(text, std::nullopt, now_()); });
+  }
+  void ShowProgress(TSmProgressThread&, const std::string& text, ProgressCount count) override {
+    calls_.Call([&] { line_.Show(text, count, now_()); });
   }
 
  private:
   SyncCallQueue& calls_;
-  StatusLine& line_;
+  ProgressLine& line_;
+  const NowFn& now_;
 };
 
 // Wires the worker to this run and guarantees that it has ended, and is unwired, when the run
@@ -128,18 +109,21 @@ class RunScope {
 
 }  // namespace
 
-TerminalProgressRunner::TerminalProgressRunner(std::ostream& out) : out_(out) {}
+TerminalProgressRunner::TerminalProgressRunner(std::ostream& out, ProgressStyle style) : out_(out), style_(style) {}
 
 void TerminalProgressRunner::RunWithProgress(TSmProgressThread& worker, const std::string& caption) {
   const ProgressRunLock oneAtATime;
   const InterruptScope ctrlC;
   SyncCallQueue calls;
-  StatusLine line(out_, caption);
-  QueuedSink sink(calls, line);
+  ProgressLine line(out_, style_, caption, Now());
+  QueuedSink sink(calls, line, Now);
   {
     RunScope run(worker, calls, sink);
     run.Resume();
-    while (!run.CloseRequested() && !ctrlC.Pressed()) calls.Serve(kServeSlice);
+    while (!run.CloseRequested() && !ctrlC.Pressed()) {
+      calls.Serve(kServeSlice);
+      line.Tick(Now());
+    }
     if (!worker.Finished()) {
       // A cancelled run shows no error, also when the cancel made a network call fail.
       worker.Cancel();
@@ -149,6 +133,7 @@ void TerminalProgressRunner::RunWithProgress(TSmProgressThread& worker, const st
     run.WaitEnded();
   }
   line.End();
+  if (worker.Finished() && !worker.Terminated() && !worker.Error) line.Summary(worker.DoneText, Now());
   if (worker.Error) {
     const std::runtime_error error = *worker.Error;
     worker.Error.reset();
