@@ -1,4 +1,6 @@
 // tillprog-cli: every Tillprog page action without a window.
+#include <unistd.h>
+
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -18,6 +20,7 @@ int main(int argc, char** argv) {
   std::error_code ec;
   const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   env.ProgramDir = ec ? std::filesystem::current_path().string() : exe.parent_path().string();
+  env.ErrIsTerminal = isatty(STDERR_FILENO) == 1;
 #ifdef TILL_CLI_PICTURES
   env.Pictures = till::LoadPictureWithQt;
 #endif

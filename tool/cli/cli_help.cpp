@@ -13,24 +13,27 @@ namespace till {
 void PrintUsage(std::ostream& out) {
   out << "Usage: tillprog-cli [options] PAGE ACTION [ARG...] [-i FILE.csv] [-o FILE.csv] [--rows LIST]\n"
          "       tillprog-cli [options] models\n"
-         "       tillprog-cli [options] PAGE --help\n"
+         "       tillprog-cli [options] cmd-set|rsp|sd ACTION [ARG...]\n"
+         "       tillprog-cli [options] COMMAND --help\n"
          "\n"
          "Runs one action of one Tillprog page without a window, against the ECR server\n"
          "(tillhubd) or on the page's files.\n"
          "\n"
          "Options:\n"
          "  --home DIR         folder of the settings file tillprog.INI (default: the program's)\n"
-         "  --model NAME       ECR model for this run (see `models`)\n"
+         "  --model NAME|N     ECR model for this run, by name or number (see `models`)\n"
          "  --ecr N            ECR logical number for this run (1..99)\n"
          "  --server HOST[:PORT]  ECR server for this run\n"
          "  --password-stdin   read the server password for this run from the first input line\n"
          "  --yes              answer Yes to the page's questions (refused otherwise)\n"
+         "  --quiet            no progress and no summary on standard error\n"
          "  -i FILE.csv        load the table from a page file before the action\n"
          "  -o FILE.csv        write the table to a page file after the action (reading\n"
          "                     actions and `show` write it to standard output by default)\n"
          "  --rows LIST        rows to work on, 1-based: 1,3,7-9; picks the action's\n"
          "                     \"-selected\" form\n"
-         "  --help             this text; with a PAGE, the page's actions\n"
+         "  --help             this text; after a COMMAND, that command's actions\n"
+         "  --version          the program's version\n"
          "\n"
          "ACTION is one of the page's actions (read, write, delete, make-read-file, ...), or\n"
          "  clear              empty the table (pages with fixed rows refill them)\n"
@@ -40,8 +43,15 @@ void PrintUsage(std::ostream& out) {
          "\n"
          "Pages:";
   for (const std::string& p : CliPageNames()) out << ' ' << p;
-  out << "\n\nProgress goes to standard error; the exit status is 0 on success, 1 when the work\n"
-         "failed (with the error text), 2 for a wrong command line.\n";
+  out << "\n\nOther commands:\n"
+         "  models             the ECR models and their pages\n"
+         "  cmd-set            build, show and upload offline command sets (build, show, upload)\n"
+         "  rsp                download response sets from the FTP server (download)\n"
+         "  sd                 copy command sets to an SD card, import its responses (copy, import)\n"
+         "\n"
+         "Progress goes to standard error: one line redrawn on a terminal, otherwise a line at\n"
+         "most once a second, and a summary line at the end. The exit status is 0 on success,\n"
+         "1 when the work failed (with the error text), 2 for a wrong command line.\n";
 }
 
 void PrintPageHelp(std::ostream& out, const std::string& page, const TfrmBaseFrame& frame) {
