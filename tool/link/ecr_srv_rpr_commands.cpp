@@ -1,5 +1,6 @@
 #include "tool/link/ecr_srv_rpr_commands.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <vector>
 
@@ -64,7 +65,15 @@ TEcrSrvRPRCommands::Answer TEcrSrvRPRCommands::Exchange(std::string_view message
 void TEcrSrvRPRCommands::OpenSession(const std::string& host, uint16_t port, uint8_t ecrNo,
                                      const std::string& password) {
   const std::string take = BuildMessage(kSetCommands, kCmdTake, ecrNo, 0, {}, ShortString(ToLink(password)));
-  Client_.Connect(host, port);
+  try {
+    Client_.Connect(host, port);
+  } catch (const EBlockSockException& e) {
+    // The socket's own text first; then where the program tried to go and what to change.
+    std::string text = std::string(e.what()) + "\r\n\r\nECR server: " + host + ":" + std::to_string(port);
+    if (e.ErrorCode() == ECONNREFUSED) text += "\r\nNothing answers there: start Tillhub on that computer";
+    text += "\r\nCheck the address and port in Configuration > ECR Server.";
+    throw EBlockSockException(e.ErrorCode(), text);
+  }
   try {
     const Answer answer = Exchange(take);
     if (answer.Code == rcSetTaken) {
@@ -73,7 +82,11 @@ void TEcrSrvRPRCommands::OpenSession(const std::string& host, uint16_t port, uin
           answer.Code);
     }
     if (answer.Code != rcNoError) {
-      throw EEcrCommandException(Format("Error in COP_REQUEST: %d", int(answer.Code)), 0, answer.Code);
+      std::string text = "Error in COP_REQUEST: " + std::to_string(int(answer.Code));
+      if (answer.Code == rcWrongPassword)
+        text += "\r\n\r\nThe ECR server refused the password.\r\n"
+                "Enter the server password in Configuration > ECR Server.";
+      throw EEcrCommandException(text, 0, answer.Code);
     }
   } catch (const std::exception&) {
     Client_.Disconnect();

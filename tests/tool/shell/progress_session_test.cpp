@@ -29,8 +29,12 @@ bool SawCommand(const FakeHub& hub) {
 
 TEST(ProgressSession, RefusedConnectionShowsOneBoxWithTheWorkersWording) {
   const uint16_t port = FreePort();
+  // The socket's own text, then where the tool tried to go and what to do about it.
   const std::string socketText = "Error code: " + std::to_string(ECONNREFUSED) +
-                                 "\r\nSocket connect error !\r\n" + std::strerror(ECONNREFUSED);
+                                 "\r\nSocket connect error !\r\n" + std::strerror(ECONNREFUSED) +
+                                 "\r\n\r\nECR server: 127.0.0.1:" + std::to_string(port) +
+                                 "\r\nNothing answers there: start Tillhub on that computer"
+                                 "\r\nCheck the address and port in Configuration > ECR Server.";
   PluTableReader plu;
   InLineReader inLine;
   plu.Connection.ServerPort = inLine.Connection.ServerPort = port;
