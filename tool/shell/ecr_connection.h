@@ -13,6 +13,7 @@ struct EcrConnection {
   uint8_t EcrLogNo = 1;
   std::string ServerPassword;
   int CodeTableIndex = kDefaultToolCodeTable;
+  std::string ModelName;  // the model chosen for the ECR, for the texts of a wrong-model refusal
 };
 
 }  // namespace till
