@@ -69,7 +69,11 @@ void TEcrSrvRPRCommands::OpenSession(const std::string& host, uint16_t port, uin
     Client_.Connect(host, port);
   } catch (const EBlockSockException& e) {
     // The socket's own text first; then where the program tried to go and what to change.
-    std::string text = std::string(e.what()) + "\r\n\r\nECR server: " + host + ":" + std::to_string(port);
+    // The exception puts its code in front again.
+    std::string text = e.what();
+    const std::string head = "Error code: " + std::to_string(e.ErrorCode()) + "\r\n";
+    if (text.rfind(head, 0) == 0) text.erase(0, head.size());
+    text += "\r\n\r\nECR server: " + host + ":" + std::to_string(port);
     if (e.ErrorCode() == ECONNREFUSED) text += "\r\nNothing answers there: start Tillhub on that computer";
     text += "\r\nCheck the address and port in Configuration > ECR Server.";
     throw EBlockSockException(e.ErrorCode(), text);

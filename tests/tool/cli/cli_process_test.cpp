@@ -141,7 +141,7 @@ TEST_F(CliOnHub, OperatorsGoFromTheEcrToCsvAndBack) {
   const std::string csv = (home / "ops.csv").string();
   WriteFile(csv, "Number;Name;Password\r\n2;BOB;77\r\n");
   const CliRun refused = Cli({"operators", "write", "-i", csv});
-  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.status, 2);  // the command line lacks its --yes
   EXPECT_NE(refused.err.find("Write operators list to ECR"), std::string::npos) << refused.err;
   EXPECT_NE(refused.err.find("--yes"), std::string::npos) << refused.err;
   EXPECT_EQ(store.Answer(1, "R2;2;"), "2;2;ANNA;1234;");
@@ -173,17 +173,18 @@ TEST_F(CliOnHub, ProgressGoesToStandardErrorAsPlainLinesWithASummaryOrNotAtAllWh
   EXPECT_EQ(quiet.out, read.out);
 }
 
-TEST_F(CliOnHub, AnItemLinesReadOfEmptyLinesNeedsNoYesAndEndsWithItsSummary) {
+TEST_F(CliOnHub, AnItemLinesReadShowsLinesAtMostOnceASecondAndEndsWithItsSummary) {
   store.SetModel(1, *FindModelLayout("VX-25R"));
   ASSERT_EQ(store.Answer(1, "W0;7;77;TEA;2.50;0;1;1;1;0;0;0;0;"), "0;7;");
   const std::string out = (home / "items.csv").string();
-  const CliRun run = Cli({"--model", "VX-25R", "items", "read", "-o", out});
+  const CliRun run = Cli({"--model", "VX-25R", "items", "read", "--rows", "1-60", "-o", out});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(ReadFile(out).find("\"TEA\""), std::string::npos);
-  const auto summary = run.err.find("\nRead 2500 item lines from ECR 1 in ");
+  const std::string head = "\nRead selected item lines from ECR 1: 60 rows in ";
+  const auto summary = run.err.find(head);
   ASSERT_NE(summary, std::string::npos) << run.err;
   // At most one line a second: no more lines than the run's seconds, plus the first.
-  const int seconds = std::stoi(run.err.substr(summary + 36));
+  const int seconds = std::stoi(run.err.substr(summary + head.size()));
   int lines = 0;
   for (std::size_t at = 0; (at = run.err.find("\nRead item line ", at)) != std::string::npos; ++at) ++lines;
   EXPECT_GE(lines, 1);

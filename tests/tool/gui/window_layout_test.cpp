@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QMenuBar>
 #include <QSet>

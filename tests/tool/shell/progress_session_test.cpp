@@ -120,7 +120,7 @@ TEST(ProgressSession, CtrlCCancelsTheRunWithoutErrorAndRestoresTheHandler) {
   EXPECT_TRUE(worker.Terminated());
   EXPECT_FALSE(worker.Error);  // the failed read of a cancelled run is not an error
   EXPECT_EQ(CurrentSigint().sa_handler, &MarkerHandler);
-  EXPECT_NE(out.str().find("\rRead operators from ECR 1: Read operator 1"), std::string::npos);
+  EXPECT_EQ(out.str().rfind("Read operators from ECR 1\n\rRead operator 1 (elapsed 0:0", 0), 0u) << out.str();
   EXPECT_TRUE(hub.WaitUntil([&] { return hub.Closed() == 1; }));
   sigaction(SIGINT, &before, nullptr);
 }
