@@ -416,6 +416,10 @@
         <translation>Четенето на операторите от ЕКА ще унищожи всички съществуващи оператори!&#xd;&#xa;Сигурни ли сте ?</translation>
     </message>
     <message>
+        <source>Receipt format</source>
+        <translation>Формат на бона</translation>
+    </message>
+    <message>
         <source>Row</source>
         <translation>Ред</translation>
     </message>

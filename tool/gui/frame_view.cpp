@@ -85,7 +85,7 @@ TFrameView::TFrameView(TfrmBaseFrame& frame, QWidget* parent) : QWidget(parent),
     connect(imgPicture, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { mpmPicture->popup(imgPicture->mapToGlobal(at)); });
     lblPictureNote = new QLabel(this);
-    lblPictureNote->setWordWrap(true);
+    lblPictureNote->setAlignment(Qt::AlignHCenter);
     layout->addSpacing(8);
     layout->addWidget(imgPicture, 0, Qt::AlignHCenter);
     layout->addWidget(lblPictureNote, 0, Qt::AlignHCenter);

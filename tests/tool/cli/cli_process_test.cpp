@@ -100,7 +100,9 @@ TEST_F(CliProcess, EveryCommandAnswersHelpAndRefusesAWrongCommandLineTheSameWay)
     const std::string& where = c.status == 0 ? run.out : run.err;
     for (const std::string& text : c.texts) EXPECT_NE(where.find(text), std::string::npos) << text << " in:\n" << where;
     // One prefix for every error, whatever part of the program refused.
-    if (c.status != 0) EXPECT_EQ(run.err.rfind("tillprog-cli: ", 0), 0u) << run.err;
+    if (c.status != 0) {
+      EXPECT_EQ(run.err.rfind("tillprog-cli: ", 0), 0u) << run.err;
+    }
   }
 }
 

@@ -118,7 +118,9 @@ TEST_F(ProgressDialogTest, ACountingWorkerFillsTheBarAndTheFigures) {
     EXPECT_TRUE(RunShowingError(runner, worker, "Read ALL item lines from ECR 1"));
     EXPECT_EQ(maximum, c.maximum);
     // Two rows finished while the third is read.
-    if (c.total > 0) EXPECT_EQ(value, 2);
+    if (c.total > 0) {
+      EXPECT_EQ(value, 2);
+    }
     EXPECT_EQ(count.toStdString(), c.count);
     EXPECT_TRUE(time.startsWith("elapsed 0:0")) << time.toStdString();
     EXPECT_FALSE(frame);

@@ -134,17 +134,18 @@ TEST_F(WindowLayoutTest, HintsShowBesideTheStatusPanelNotInsteadOfIt) {
 TEST_F(WindowLayoutTest, TheWindowOpensWhereItWasLeft) {
   {
     auto window = Open();
-    window->setGeometry(60, 50, 900, 610);
-    ProcessUntil([&] { return window->width() == 900; });
+    // Within the offscreen screen, so that nothing has to be made to fit.
+    window->setGeometry(30, 20, 700, 450);
+    ASSERT_TRUE(ProcessUntil([&] { return window->width() == 700 && window->height() == 450; }));
     window->close();
   }
   const WindowPlace stored = LoadWindowPlace(ini());
   ASSERT_TRUE(stored.Normal);
-  EXPECT_EQ(stored.Normal->Width, 900);
-  EXPECT_EQ(stored.Normal->Height, 610);
+  EXPECT_EQ(stored.Normal->Width, 700);
+  EXPECT_EQ(stored.Normal->Height, 450);
   auto again = Open();
-  EXPECT_EQ(again->width(), 900);
-  EXPECT_EQ(again->height(), 610);
+  EXPECT_EQ(again->width(), 700);
+  EXPECT_EQ(again->height(), 450);
 }
 
 // A text-line page: blanks pad its lines, and a title longer than its column.

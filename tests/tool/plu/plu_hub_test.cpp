@@ -230,7 +230,8 @@ TEST_F(PluHub, ReducedPagesSendLineNamePriceAndVatOnly) {
   page->FindAction("write-selected")->Execute();
   EXPECT_EQ(host.messages.front(), "Write selected items to ECR\r\nAre you sure ?");
   ASSERT_TRUE(Errors().empty()) << Errors().front();
-  EXPECT_EQ(Blocks(), std::vector<std::string>{"W0;5;0;JUICE;1.25;0;0;0;3;0;0;0;0;"});
+  // The check of the ECR reads the first and the last line of the job; then the one write.
+  EXPECT_EQ(Blocks(), (std::vector<std::string>{"R0;1;", "R0;5;", "W0;5;0;JUICE;1.25;0;0;0;3;0;0;0;0;"}));
 }
 
 TEST_F(PluHub, AnEcrAnsweringVat9StopsTheReadWithTheVatMessage) {

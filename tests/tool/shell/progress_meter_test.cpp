@@ -46,10 +46,14 @@ TEST(ProgressMeter, RateAndTimeLeftFollowTheRowsFinishedSinceTheFirstCount) {
     SCOPED_TRACE(std::to_string(c.done) + " of " + std::to_string(c.total));
     EXPECT_EQ(meter.Percent(), c.percent);
     ASSERT_EQ(meter.RatePerSecond(now).has_value(), c.rate.has_value());
-    if (c.rate) EXPECT_NEAR(*meter.RatePerSecond(now), *c.rate, 1e-9);
+    if (c.rate) {
+      EXPECT_NEAR(*meter.RatePerSecond(now), *c.rate, 1e-9);
+    }
     const auto left = meter.TimeLeft(now);
     ASSERT_EQ(left.has_value(), c.leftSeconds.has_value());
-    if (left) EXPECT_EQ(left->count(), *c.leftSeconds);
+    if (left) {
+      EXPECT_EQ(left->count(), *c.leftSeconds);
+    }
     EXPECT_EQ(meter.Elapsed(now), std::chrono::duration_cast<seconds>(now - t0));
   }
 }
