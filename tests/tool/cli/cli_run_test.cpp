@@ -146,7 +146,7 @@ TEST_F(CliRunTest, RowsPickTheSelectedFormOfTheAction) {
 TEST_F(CliRunTest, ArgumentsAnswerTheFileAndInputBoxesInOrder) {
   ASSERT_EQ(Run({"operators", "make-read-file", Path("R.txt")}), 0) << err.str();
   EXPECT_EQ(test::ReadFile(dir / "R.txt"), ".RO\r\nR2;0;\r\n");
-  EXPECT_EQ(Run({"operators", "make-read-file"}), 1);
+  EXPECT_EQ(Run({"operators", "make-read-file"}), 2);  // a usage error
   EXPECT_NE(err.str().find("make-read-file needs a FILE argument"), std::string::npos) << err.str();
   EXPECT_EQ(Run({"operators", "make-read-file", Path("ABCDEFGHIJKLMNOPQRSTUVWXYZ.t")}), 1);
   EXPECT_NE(err.str().find("tillprog-cli: The file name is too long!"), std::string::npos) << err.str();
