@@ -154,7 +154,7 @@ class TextLinesFrame : public TfrmBaseFrame {
   explicit TextLinesFrame(IFrameHost& host) : TfrmBaseFrame(host) {
     MemTable.DefineFields({{"Line", FieldType::Integer, 0, true}, {"Text", FieldType::String, 32}});
     MemTable.SetPrimaryIndex("byLine", {"Line"});
-    Columns = {{"Line", "Line of the receipt header", 20}, {"Text", "Text", 200}};
+    Columns = {{"Line", "Line of the receipt header", 20, false, "", true}, {"Text", "Text", 200, false, "", true}};
     GridLook.FixedPitch = true;
     for (const auto& [line, text] : std::vector<std::pair<int, const char*>>{
              {1, "      SHOP 24      "}, {2, "12345"}, {3, "-4.50"}, {4, " 17 "}, {5, "TEL 0888"}}) {
@@ -190,7 +190,7 @@ TEST(PageGrid, TextLinesInAFixedPitchFontTitlesWholeNumbersRight) {
 
   // Columns made anew (as the register pages make theirs on a read) get their widths again.
   frame.MemTable.DefineFields({{"Row", FieldType::Integer}, {"Field_1", FieldType::String}});
-  frame.Columns = {{"Row", "Row", 30}, {"Field_1", "Field_1", 80}};
+  frame.Columns = {{"Row", "Row", 30, false, "", true}, {"Field_1", "Field_1", 80, false, "", true}};
   view.Reload();
   EXPECT_EQ(view.Grid()->columnWidth(1), std::max(80, header->fontMetrics().horizontalAdvance("Field_1")));
   EXPECT_GE(view.Grid()->columnWidth(0), 30);
