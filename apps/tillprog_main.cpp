@@ -2,6 +2,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFont>
+#include <QImage>
+#include <QLocale>
+#include <QPainter>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -18,6 +22,7 @@
 #include "common/message_box.h"
 #include "common/program_files.h"
 #include "common/version.h"
+#include "tool/gui/access_key_filter.h"
 #include "tool/gui/create_cmd_file_dialog.h"
 #include "tool/gui/frame_view.h"
 #include "tool/gui/ftp_download_dialog.h"
@@ -25,7 +30,9 @@
 #include "tool/gui/main_window.h"
 #include "tool/gui/qt_message_box.h"
 #include "tool/gui/small_progress_form.h"
+#include "tool/gui/tillprog_translation.h"
 #include "tool/shell/ecr_model.h"
+#include "tool/tables/logo_frame.h"
 
 namespace {
 
@@ -37,11 +44,15 @@ void Usage(std::ostream& out) {
          "  --version    show the version\n";
 }
 
-// A job that only reports and waits to be cancelled, for the progress dialog's picture.
+// For the progress dialog's picture: a read in the middle of its 7500 item lines, long enough running for a rate and an estimate.
 class ShowcaseJob : public till::TSmProgressThread {
  public:
+  static constexpr const char* kShownStatus = "Read item line 1201 of 7500";
+
   void DoWork() override {
-    SetStatus("Read operator 7 of 30");
+    for (int line = 1; line <= 1200 && !Terminated(); ++line) SetStatus("Read item line", line, 7500);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    SetStatus(kShownStatus, 1201, 7500);
     while (!Terminated()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 };
@@ -102,6 +113,31 @@ bool ShootOfflineDialogs(till::TfmMain& window, const QString& folder) {
   return ok;
 }
 
+// The logo page of the KL-200 with a picture loaded: the printer's frame and the dot count.
+bool ShootLogoPage(till::TfmMain& window, const QString& folder) {
+  window.SwitchModel(till::FindEcrModel("KL-200"));
+  for (int page = 0; page < window.PageCount(); ++page) {
+    auto* logo = dynamic_cast<till::TfrmFrameLogo*>(&window.ViewAt(page)->Frame());
+    if (!logo) continue;
+    window.PageControl->setCurrentIndex(page);
+    QTemporaryDir dir;
+    QImage picture(300, 60, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.setPen(Qt::black);
+    painter.setFont(QFont("DejaVu Sans", 28, QFont::Bold));
+    painter.drawText(picture.rect(), Qt::AlignCenter, "TILL SHOP");
+    painter.end();
+    const QString path = QDir(dir.path()).filePath("logo.png");
+    picture.save(path);
+    logo->LoadPicture(path.toStdString());
+    window.ViewAt(page)->Reload();
+    QApplication::processEvents();
+    return Save(window, folder, "tillprog-logo");
+  }
+  return false;
+}
+
 // Pictures of the window with a few models and of the progress dialog, for the documentation.
 int TakeScreenshots(till::TfmMain& window, const QString& folder) {
   QDir().mkpath(folder);
@@ -114,6 +150,7 @@ int TakeScreenshots(till::TfmMain& window, const QString& folder) {
     file.replace(' ', '-');
     ok = Save(window, folder, file) && ok;
   }
+  ok = ShootLogoPage(window, folder) && ok;
   ShowcaseJob job;
   auto& runner = window.Host().ProgressRunner();
   runner.OnShow = [&](till::TSmallProgressForm& dialog) {
@@ -122,15 +159,11 @@ int TakeScreenshots(till::TfmMain& window, const QString& folder) {
       ok = Save(dialog, folder, "tillprog-progress") && ok;
       QMetaObject::invokeMethod(dialog.btnCancel, "click", Qt::QueuedConnection);
     };
-    if (!dialog.eStat->text().isEmpty()) {
-      QTimer::singleShot(0, &dialog, grabAndCancel);
-    } else {
-      QObject::connect(&dialog, &till::TSmallProgressForm::StatusShown, &dialog,
-                       [grabAndCancel] { QTimer::singleShot(0, grabAndCancel); },
-                       Qt::SingleShotConnection);
-    }
+    QObject::connect(&dialog, &till::TSmallProgressForm::StatusShown, &dialog, [grabAndCancel](const QString& text) {
+      if (text == ShowcaseJob::kShownStatus) QTimer::singleShot(0, grabAndCancel);
+    });
   };
-  runner.RunWithProgress(job, "Read operators from ECR 1");
+  runner.RunWithProgress(job, "Read ALL item lines from ECR 1");
   runner.OnShow = nullptr;
   ok = ShootOfflineDialogs(window, folder) && ok;
   return ok ? 0 : 1;
@@ -160,6 +193,11 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   app.setApplicationName("tillprog");
+  // Alt+letter on every menu and button of every window.
+  app.installEventFilter(new till::TAccessKeyFilter(&app));
+  // The user's language where a translation is beside the program (tillprog_bg.qm); English
+  // otherwise.
+  till::InstallTillprogTranslation(app, QLocale(), QCoreApplication::applicationDirPath());
 
   // The settings live beside the program, named like it with ".INI".
   const std::filesystem::path program = QFileInfo(QCoreApplication::applicationFilePath())

@@ -202,6 +202,18 @@ is not a resource file</source>
 <context>
     <name>till::gui::TfmSearch</name>
     <message>
+        <source>Testing for ECR %1 at speed %2 ... %3</source>
+        <translation>Проверка за ЕКА %1 при скорост %2 ... %3</translation>
+    </message>
+    <message>
+        <source>Exception !</source>
+        <translation>Изключение !</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Няма</translation>
+    </message>
+    <message>
         <source>Search for ECRs on %1</source>
         <translation>Търсене на ЕКА на %1</translation>
     </message>

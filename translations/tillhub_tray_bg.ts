@@ -121,6 +121,10 @@
         <translation>Сериен порт</translation>
     </message>
     <message>
+        <source>Start failed</source>
+        <translation>Неуспешен старт</translation>
+    </message>
+    <message>
         <source>Speed</source>
         <translation>Скорост</translation>
     </message>

@@ -1,5 +1,7 @@
 #include "server/gui/search_window.h"
 
+#include <cstdio>
+
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -30,10 +32,10 @@ TfmSearch::TfmSearch(THub& hub, QWidget* parent) : QDialog(parent) {
   {
     std::lock_guard guard(hub.State().TableLock);
     portName_ = hub.Settings().PortName.Get();
-    devicePath_ = DevicePathFor(portName_, hub.Options().Device);
+    devicePath_ = hub.LineDevice();
   }
   setObjectName("fmSearch");
-  setWindowTitle(tr("Search for ECRs on %1").arg(Q(portName_)));
+  setWindowTitle(tr("Search for ECRs on %1").arg(Q(devicePath_)));
 
   gbOptions = new QGroupBox(tr("Options"), this);
   gbOptions->setObjectName("gbOptions");
@@ -188,8 +190,18 @@ void TfmSearch::TakeMessages() {
   while (engine_->TakeMessage(text)) {
     // The thread's lines end without a line break except the exception's first one.
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    mmActions->appendPlainText(Q(text).replace("\r\n", "\n"));
+    mmActions->appendPlainText(LogLine(text).replace("\r\n", "\n"));
   }
+}
+
+QString TfmSearch::LogLine(const std::string& text) {
+  int ecr = 0, speed = 0;
+  char status[16] = {};
+  if (std::sscanf(text.c_str(), "Testing for ECR %d at speed %d ... %15s", &ecr, &speed, status) == 3)
+    return tr("Testing for ECR %1 at speed %2 ... %3").arg(ecr).arg(speed).arg(tr(status));
+  static const std::string exception = "Exception !";
+  if (text.rfind(exception, 0) == 0) return tr("Exception !") + Q(text.substr(exception.size()));
+  return Q(text);
 }
 
 void TfmSearch::RefreshList() {

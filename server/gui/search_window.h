@@ -33,6 +33,8 @@ class TfmSearch : public QDialog, public TSearchWindow {
 
   // "Start search": false when an option fails its check (the message was shown).
   bool StartSearch();
+  // A line of the search thread's log in the interface language.
+  static QString LogLine(const std::string& text);
   void StopSearch();
   bool Searching() const { return engine_ != nullptr; }
 

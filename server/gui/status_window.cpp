@@ -52,6 +52,7 @@ namespace {
     QT_TRANSLATE_NOOP("TfmEcrSrvStatus", "Code table"),
     QT_TRANSLATE_NOOP("TfmEcrSrvStatus", "Priority"),
     QT_TRANSLATE_NOOP("TfmEcrSrvStatus", "Server STOPPED"),
+    QT_TRANSLATE_NOOP("TfmEcrSrvStatus", "Start failed"),
     QT_TRANSLATE_NOOP("TfmEcrSrvStatus", "Old FP"),
     QT_TRANSLATE_NOOP("TfmEcrSrvStatus", "Normal"),
     QT_TRANSLATE_NOOP("TfmEcrSrvStatus", "Idle"),
@@ -119,6 +120,7 @@ TfmEcrSrvStatus::TfmEcrSrvStatus(TStatusMonitor& monitor, const QString& title, 
     label->setObjectName(QString::fromLatin1(name));
     label->setTextFormat(Qt::PlainText);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setWordWrap(true);  // a failed start's reason can be long
     top->addWidget(label, row, 2);
     captions_[label] = caption;
   };

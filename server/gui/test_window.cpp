@@ -33,7 +33,7 @@ TfmTest::TfmTest(THub& hub, QWidget* parent) : QDialog(parent) {
   {
     std::lock_guard guard(hub.State().TableLock);
     portName_ = hub.Settings().PortName.Get();
-    devicePath_ = DevicePathFor(portName_, hub.Options().Device);
+    devicePath_ = hub.LineDevice();
     speed_ = hub.Settings().Speed;
   }
   setObjectName("fmTest");
@@ -41,7 +41,7 @@ TfmTest::TfmTest(THub& hub, QWidget* parent) : QDialog(parent) {
 
   eEcrNo = new QLineEdit(kDefaultFromEcr, this);
   eEcrNo->setObjectName("eEcrNo");
-  lblPort = new QLabel(tr("port: %1  speed: %2").arg(Q(portName_)).arg(speed_), this);
+  lblPort = new QLabel(tr("port: %1  speed: %2").arg(Q(devicePath_)).arg(speed_), this);
   lblPort->setObjectName("lblPort");
   lblPort->setToolTip(Q(devicePath_));
   lblSended = Counter(this, "lblSended");

@@ -126,6 +126,10 @@ void THub::CreatePollThread() {
   thread_->StopNoise();
 }
 
+std::string THub::LineDevice() const {
+  return DevicePathFor(settings_.PortName.Get(), overrides_.Device.empty() ? options_.Device : overrides_.Device);
+}
+
 void THub::Start() {
   if (running_) return;
   try {
@@ -143,8 +147,7 @@ void THub::Start() {
     }
     link_ = std::make_unique<TSimpleComObject>();
     link_->PortName = settings_.PortName.Get();
-    link_->DevicePath = DevicePathFor(link_->PortName,
-                                      overrides_.Device.empty() ? options_.Device : overrides_.Device);
+    link_->DevicePath = LineDevice();
     devicePath_ = link_->DevicePath;
     link_->SetSpeed(overrides_.Speed ? overrides_.Speed : settings_.Speed);
     link_->OnCheckBlock = MakeCheckBlockHandler(requests_);
@@ -162,8 +165,9 @@ void THub::Start() {
     monitor_.ShowStarted(devicePath_, link_->Speed, sock_.BoundPort(), options_.OldFPMode,
                          CodeTableName(codeTableIndex_));
     WriteLog(Title() + " started on " + devicePath_ + ".");
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     Stop();
+    monitor_.ShowStartFailed(e.what());
     throw;
   }
 }

@@ -67,6 +67,9 @@ class THub {
   TPasswordGate& Gate() { return gate_; }
   std::string Title() const;
   std::string DevicePath() const { return devicePath_; }
+  // The device the server's line is on: this run's --device, else the INI's Device, else the one
+  // the settings' port name stands for. Search and line test use it while the server is stopped.
+  std::string LineDevice() const;
   uint16_t TcpPort() const { return sock_.BoundPort(); }
   int CodeTableIndex() const { return codeTableIndex_.load(); }
   const HubOptions& Options() const { return options_; }

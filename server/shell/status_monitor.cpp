@@ -43,6 +43,17 @@ void TStatusMonitor::ShowStopped(const std::string& codeTableName) {
   language_ = {"Code table\t: " + codeTableName, false};
 }
 
+void TStatusMonitor::ShowStartFailed(const std::string& reason) {
+  std::string line = "Start failed\t: ";
+  // One line: the reasons carry CR LF between their parts.
+  for (char c : reason) {
+    if (c == '\r') continue;
+    line += c == '\n' ? ' ' : c;
+  }
+  std::lock_guard g(lock_);
+  speed_ = {line, true};
+}
+
 void TStatusMonitor::ShowPortLost(const std::string& portName) {
   std::lock_guard g(lock_);
   serialPort_ = {"Serial port\t: " + portName, true};
@@ -189,7 +200,7 @@ std::string TStatusMonitor::RenderText() const {
     out += std::string("ECRs in use\t: ") + (indicator_ ? "yes" : "no") + "\n";
     for (const TStatusLine* line : {&serialPort_, &speed_, &ipPort_, &language_, &priority_}) {
       if (line->Text.empty()) continue;
-      out += line->Text + (line->Alert ? " (lost)" : "") + "\n";
+      out += line->Text + (line->Alert && line == &serialPort_ ? " (lost)" : "") + "\n";
     }
     if (!info_.Text.empty()) out += info_.Text + "\n";
     if (!settingsFile_.Text.empty()) out += settingsFile_.Text + "\n";

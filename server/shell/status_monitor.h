@@ -34,6 +34,9 @@ class TStatusMonitor {
   void ShowStarted(const std::string& portName, uint32_t speed, uint16_t ipPort, bool oldFPMode,
                    const std::string& codeTableName);
   void ShowStopped(const std::string& codeTableName);  // also empties the ECR list
+  // After ShowStopped when the start failed: why, in red under "Server STOPPED", until the
+  // next start.
+  void ShowStartFailed(const std::string& reason);
   void ShowPortLost(const std::string& portName);
   void ShowReconnected(const std::string& portName);
   void ShowPriority(PriorityClass cls);

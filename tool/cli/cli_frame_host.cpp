@@ -6,8 +6,9 @@
 
 namespace till {
 
-CliFrameHost::CliFrameHost(std::ostream& err, std::vector<std::string> args, bool yes, PictureLoader pictures)
-    : err_(err), args_(std::move(args)), yes_(yes), pictures_(std::move(pictures)), runner_(err) {
+CliFrameHost::CliFrameHost(std::ostream& err, std::vector<std::string> args, bool yes, PictureLoader pictures,
+                           ProgressStyle progress)
+    : err_(err), args_(std::move(args)), yes_(yes), pictures_(std::move(pictures)), runner_(err, progress) {
   InstallMessageBox(this);
 }
 
@@ -21,7 +22,7 @@ EcrConnection CliFrameHost::Connection() const {
 }
 
 std::string CliFrameHost::NextArg(const char* what) {
-  if (nextArg_ >= args_.size()) throw std::runtime_error(action_ + " needs a " + what + " argument");
+  if (nextArg_ >= args_.size()) throw ECliUsage(action_ + " needs a " + what + " argument");
   return args_[nextArg_++];
 }
 
@@ -32,7 +33,7 @@ std::optional<std::string> CliFrameHost::OpenFileName(const TFileDialogRequest&)
 std::optional<std::string> CliFrameHost::InputText(const std::string&, const std::string& prompt,
                                                    const std::string&) {
   if (nextArg_ >= args_.size())
-    throw std::runtime_error(action_ + " needs a VALUE argument (" + prompt + ")");
+    throw ECliUsage(action_ + " needs a VALUE argument (" + prompt + ")");
   return args_[nextArg_++];
 }
 
@@ -63,7 +64,7 @@ MessageResult CliFrameHost::Show(std::string_view text, int kind, MessageButtons
   }
   if (kind == mkError) {
     errorShown_ = true;
-    err_ << "Error: ";
+    err_ << "tillprog-cli: ";
   }
   err_ << text << '\n';
   return MessageResult::Ok;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/message_box.h"
+#include "tool/cli/cli_options.h"
 #include "tool/shell/frame_host.h"
 #include "tool/shell/terminal_progress_runner.h"
 
@@ -16,17 +17,19 @@ namespace till {
 
 class TfmMainLogic;
 
-// A question the page asked that a non-interactive run does not answer by itself.
-class ECliQuestionRefused : public std::runtime_error {
+// A question the page asked that a non-interactive run does not answer by itself: the command
+// line lacks its --yes.
+class ECliQuestionRefused : public ECliUsage {
  public:
-  using std::runtime_error::runtime_error;
+  using ECliUsage::ECliUsage;
 };
 
 using PictureLoader = std::function<TPixelImage(const std::string& path)>;
 
 class CliFrameHost : public IFrameHost, public MessageBoxHelper {
  public:
-  CliFrameHost(std::ostream& err, std::vector<std::string> args, bool yes, PictureLoader pictures);
+  CliFrameHost(std::ostream& err, std::vector<std::string> args, bool yes, PictureLoader pictures,
+               ProgressStyle progress = ProgressStyle::Lines);
   ~CliFrameHost() override;
   CliFrameHost(const CliFrameHost&) = delete;
   CliFrameHost& operator=(const CliFrameHost&) = delete;

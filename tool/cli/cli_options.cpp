@@ -37,8 +37,10 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args) {
       return args[++i];
     };
     if (a == "--help" || a == "-h") o.Help = true;
+    else if (a == "--version") o.Version = true;
     else if (a == "--yes" || a == "-y") o.Yes = true;
     else if (a == "--password-stdin") o.PasswordStdin = true;
+    else if (a == "--quiet" || a == "-q") o.Quiet = true;
     else if (a == "--home") o.Home = value();
     else if (a == "--model") o.Model = value();
     else if (a == "--ecr") o.Ecr = value();
@@ -55,6 +57,8 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args) {
     }
     else throw ECliUsage("Unknown option " + a + " (see --help)");
   }
+  // A bad row list is the command line's fault whatever the action: refused before any work.
+  if (!o.Rows.empty()) ParseRowList(o.Rows);
   if (!words.empty()) o.Page = words[0];
   if (words.size() > 1) o.Action = words[1];
   if (words.size() > 2) o.Args.assign(words.begin() + 2, words.end());

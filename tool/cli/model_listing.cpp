@@ -21,7 +21,13 @@ void ListModels(std::ostream& out, const std::function<const TFrameClass*(std::s
   const auto& models = ModelList();
   for (int m = 0; m < kModelCount; ++m) {
     const TEcrModel& model = models[std::size_t(m)];
-    out << std::setw(2) << m + 1 << "  " << model.Name << "  (item lines " << model.ItemLines
+    // The item page may fix its own line count.
+    int itemLines = model.ItemLines;
+    for (int i = 0; i < model.FrameCount; ++i) {
+      const TFrameClass* frameClass = findClass(model.Frames[std::size_t(i)]);
+      if (frameClass && frameClass->FixedItemLines > 0) itemLines = frameClass->FixedItemLines;
+    }
+    out << std::setw(2) << m + 1 << "  " << model.Name << "  (item lines " << itemLines
         << ", line width " << model.LineWidth << ", FTP/SD " << (model.FtpSdPath ? "yes" : "no") << ")\n";
     for (int i = 0; i < model.FrameCount; ++i) {
       const std::string_view name = model.Frames[std::size_t(i)];

@@ -8,6 +8,7 @@
 #include "common/code_tables.h"
 #include "common/ini_file.h"
 #include "common/log_file.h"
+#include "common/version.h"
 #include "tool/cli/action_aliases.h"
 #include "tool/cli/cli_help.h"
 #include "tool/cli/cli_options.h"
@@ -37,7 +38,7 @@ void ApplyOverrides(TillprogSettings& s, const CliOptions& o, std::istream& in) 
   if (!o.Model.empty()) {
     int index = FindEcrModel(o.Model);
     for (int m = 1; index == 0 && m <= kModelCount; ++m)
-      if (SameText(EcrModelAt(m).Name, o.Model)) index = m;
+      if (SameText(EcrModelAt(m).Name, o.Model) || o.Model == std::to_string(m)) index = m;
     if (index == 0) throw ECliUsage("Unknown model \"" + o.Model + "\" (see `tillprog-cli models`)");
     s.EcrModelIndex = index;
   }
@@ -145,7 +146,10 @@ int RunPage(const CliOptions& o, std::istream& in, std::ostream& out, std::ostre
   for (const TFrameClass* c : FrameClasses()) known = known || c->CliPage == o.Page;
   if (!known) throw ECliUsage("Unknown page \"" + o.Page + "\" (see --help)");
 
-  CliFrameHost host(err, o.Args, o.Yes, env.Pictures);
+  const ProgressStyle style = o.Quiet           ? ProgressStyle::Quiet
+                              : env.ErrIsTerminal ? ProgressStyle::Redraw
+                                                  : ProgressStyle::Lines;
+  CliFrameHost host(err, o.Args, o.Yes, env.Pictures, style);
   host.SetGiveUpAfter(o.GiveUpAfterSeconds);
   TfmMainLogic logic(host, IniPathFor(o, env));
   logic.FindClass = env.FindClass;
@@ -160,7 +164,7 @@ int RunPage(const CliOptions& o, std::istream& in, std::ostream& out, std::ostre
       const auto name = model.Frames[std::size_t(i)];
       if (!env.FindClass(name)) missing += " " + std::string(name);
     }
-    err << "Error: The model " << model.Name << " has no page \"" << o.Page << "\"";
+    err << "tillprog-cli: The model " << model.Name << " has no page \"" << o.Page << "\"";
     if (!missing.empty()) err << " (pages of this model missing in this build:" << missing << ")";
     err << '\n';
     return 1;
@@ -174,6 +178,8 @@ int RunPage(const CliOptions& o, std::istream& in, std::ostream& out, std::ostre
   host.SetActionName(o.Action);
 
   if (!o.InputCsv.empty()) logic.LoadPage(0, o.InputCsv);
+  if (!o.Rows.empty() && (o.Action == "clear" || o.Action == "show"))
+    throw ECliUsage(o.Action + " works on the whole table; --rows does not apply");
   if (o.Action == "clear") {
     logic.NewPage(0);
   } else if (o.Action != "show") {
@@ -222,6 +228,10 @@ int RunTillprogCli(const std::vector<std::string>& args, std::istream& in, std::
       return status;
     }
     const CliOptions o = ParseCliOptions(args);
+    if (o.Version) {
+      out << "tillprog-cli " << VersionNumber() << '\n';
+      return 0;
+    }
     if (o.Page.empty()) {
       PrintUsage(o.Help ? out : err);
       return o.Help ? 0 : 2;
@@ -239,7 +249,7 @@ int RunTillprogCli(const std::vector<std::string>& args, std::istream& in, std::
     err << "tillprog-cli: " << e.what() << '\n';
     return 2;
   } catch (const std::exception& e) {
-    err << "Error: " << TerminalText(e.what()) << '\n';
+    err << "tillprog-cli: " << TerminalText(e.what()) << '\n';
     const int signal = StopSignalScope::Received();
     return signal != 0 ? 128 + signal : 1;
   }

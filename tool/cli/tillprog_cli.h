@@ -14,6 +14,7 @@ namespace till {
 struct CliEnvironment {
   std::string ProgramDir;  // the settings file lives here unless --home gives another folder
   PictureLoader Pictures;  // decodes pictures for the logo page; none: such actions fail
+  bool ErrIsTerminal = false;  // progress is redrawn in place on a terminal, plain lines otherwise
   // Page classes by name: the page folders' registry unless a test gives its own.
   std::function<const TFrameClass*(std::string_view)> FindClass = FindFrameClass;
 };

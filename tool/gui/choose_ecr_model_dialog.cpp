@@ -36,8 +36,7 @@ void TfmChooseEcrModel::Confirm() {
     reject();
     return;
   }
-  const auto answer = ShowMessageBox("Are you sure you want to change ECR model ?", mkQuestion,
-                                     MessageButtons::YesNo);
+  const auto answer = ShowMessageBox(Question(Chosen()), mkQuestion, MessageButtons::YesNo);
   if (answer == MessageResult::Yes)
     accept();
   else

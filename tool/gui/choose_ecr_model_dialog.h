@@ -2,6 +2,10 @@
 // "Choose Ecr Model": the models in registry order. OK on another model asks before the pages
 // are rebuilt; OK on the current model changes nothing.
 #include <QDialog>
+#include <functional>
+#include <string>
+
+#include "tool/shell/main_logic.h"
 
 class QListWidget;
 
@@ -21,6 +25,8 @@ class TfmChooseEcrModel : public QDialog {
   int Chosen() const;
 
   QListWidget* lbModels = nullptr;
+  // The confirmation text for a switch to the model chosen.
+  std::function<std::string(int)> Question = [](int) { return std::string(TfmMainLogic::kModelSwitchQuestion); };
 
  private:
   int current_ = 1;

@@ -1,18 +1,25 @@
 #include "tool/gui/frame_view.h"
 
 #include <QAction>
+#include <QFontDatabase>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QStyle>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <set>
 
 #include "common/message_box.h"
+#include "tool/gui/action_bar.h"
 #include "tool/gui/db_grid.h"
 #include "tool/gui/mem_table_model.h"
+#include "tool/gui/tillprog_translation.h"
 
 namespace till {
 namespace {
@@ -30,22 +37,28 @@ QToolButton* DropDownButton(const QString& caption, QMenu* menu, QWidget* parent
 }  // namespace
 
 TFrameView::TFrameView(TfrmBaseFrame& frame, QWidget* parent) : QWidget(parent), frame_(frame) {
-  mpmECR = new QMenu("ECR", this);
-  mpmFTP = new QMenu("FTP", this);
+  mpmECR = new QMenu(TrText("ECR"), this);
+  mpmFTP = new QMenu(TrText("FTP"), this);
   MainPopupMenu = new QMenu(this);
 
-  ToolBar1 = new QToolBar(this);
-  ToolBar1->setIconSize(QSize(16, 16));
+  ToolBar1 = new TActionBar(this);
   ToolButton1 = DropDownButton("ECR", mpmECR, ToolBar1);
-  ToolBar1->addWidget(ToolButton1);
-  tBarFTP = new QToolBar(this);
+  ToolBar1->AddWidget(ToolButton1);
+  tBarFTP = new TActionBar(this);
   tBtnFTP = DropDownButton("FTP", mpmFTP, tBarFTP);
-  tBarFTP->addWidget(tBtnFTP);
+  tBarFTP->AddWidget(tBtnFTP);
 
   DBG = new TDbGrid(this);
   model_ = new TMemTableModel(frame_, this);
   DBG->SetTableModel(model_);
-  for (int c = 0; c < model_->columnCount(); ++c) DBG->setColumnWidth(c, model_->Column(c).Width);
+  if (frame_.GridLook.FixedPitch) {
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setPointSizeF(DBG->font().pointSizeF());
+    DBG->setFont(fixed);
+    // The titles keep the desktop's font.
+    DBG->horizontalHeader()->setFont(font());
+  }
+  ApplyColumnWidths();
   DBG->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(DBG, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { MainPopupMenu->popup(DBG->viewport()->mapToGlobal(at)); });
@@ -54,17 +67,31 @@ TFrameView::TFrameView(TfrmBaseFrame& frame, QWidget* parent) : QWidget(parent),
 
   BuildActions();
 
-  auto* bars = new QHBoxLayout;
-  bars->setContentsMargins(0, 0, 0, 0);
-  bars->setSpacing(2);
-  bars->addWidget(ToolBar1);
-  bars->addWidget(tBarFTP);
-  bars->addStretch();
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  layout->addLayout(bars);
+  layout->addWidget(ToolBar1);
+  layout->addWidget(tBarFTP);
   layout->addWidget(DBG, 1);
+  if (frame_.ShowsPicture()) {
+    DBG->hide();
+    imgPicture = new QLabel(this);
+    imgPicture->setObjectName("imgPicture");
+    imgPicture->setAlignment(Qt::AlignCenter);
+    // The printer's whole area, framed, so that the white margins of a small picture show.
+    imgPicture->setFrameShape(QFrame::Box);
+    imgPicture->setLineWidth(1);
+    imgPicture->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(imgPicture, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { mpmPicture->popup(imgPicture->mapToGlobal(at)); });
+    lblPictureNote = new QLabel(this);
+    lblPictureNote->setAlignment(Qt::AlignHCenter);
+    layout->addSpacing(8);
+    layout->addWidget(imgPicture, 0, Qt::AlignHCenter);
+    layout->addWidget(lblPictureNote, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    ShowPicture();
+  }
   UpdateFtpPath();
 }
 
@@ -72,8 +99,8 @@ void TFrameView::BuildActions() {
   bool popupItems = false;
   QList<QAction*> popup;
   for (const auto& a : frame_.Actions()) {
-    auto* action = new QAction(QString::fromStdString(a.Caption), this);
-    const QString hint = QString::fromStdString(a.ShownHint());
+    auto* action = new QAction(TrText(a.Caption), this);
+    const QString hint = TrText(a.ShownHint());
     action->setToolTip(hint);
     action->setStatusTip(hint);
     action->setObjectName(QString::fromStdString(a.Id));
@@ -89,6 +116,8 @@ void TFrameView::BuildActions() {
       popupItems = true;
     }
   }
+  mpmPicture = new QMenu(this);
+  mpmPicture->addActions(popup);
   MainPopupMenu->addMenu(mpmECR);
   ftpSubmenu_ = MainPopupMenu->addMenu(mpmFTP);
   if (popupItems) {
@@ -96,18 +125,35 @@ void TFrameView::BuildActions() {
     MainPopupMenu->addActions(popup);
   }
   MainPopupMenu->addSeparator();
-  auto* copy = MainPopupMenu->addAction("Copy", DBG, &TDbGrid::CopyCells);
+  auto* copy = MainPopupMenu->addAction(TrText("Copy"), DBG, &TDbGrid::CopyCells);
   copy->setShortcut(QKeySequence::Copy);
-  auto* paste = MainPopupMenu->addAction("Paste", DBG, &TDbGrid::PasteCells);
+  auto* paste = MainPopupMenu->addAction(TrText("Paste"), DBG, &TDbGrid::PasteCells);
   paste->setShortcut(QKeySequence::Paste);
-  auto* undo = MainPopupMenu->addAction("Undo", DBG, &TDbGrid::UndoEdit);
+  auto* undo = MainPopupMenu->addAction(TrText("Undo"), DBG, &TDbGrid::UndoEdit);
   undo->setShortcut(QKeySequence::Undo);
-  auto* find = MainPopupMenu->addAction("Find...", DBG, &TDbGrid::Find);
+  auto* find = MainPopupMenu->addAction(TrText("Find..."), DBG, &TDbGrid::Find);
   find->setShortcut(QKeySequence::Find);
   // The grid handles the keys itself; the menu only shows them.
   for (auto* item : {copy, paste, undo, find}) item->setShortcutContext(Qt::WidgetShortcut);
   ToolButton1->setEnabled(!mpmECR->isEmpty());
   tBtnFTP->setEnabled(!mpmFTP->isEmpty());
+}
+
+std::string TFrameView::ColumnsSignature() const {
+  std::string signature;
+  for (int c = 0; c < model_->columnCount(); ++c) signature += model_->Column(c).FieldName + ";";
+  return signature;
+}
+
+void TFrameView::ApplyColumnWidths() {
+  // The page's width, or the title's where that needs more: a title is never cut.
+  const QHeaderView* header = DBG->horizontalHeader();
+  const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 8;
+  for (int c = 0; c < model_->columnCount(); ++c) {
+    const QString title = TrText(model_->Column(c).Title);
+    DBG->setColumnWidth(c, std::max(model_->Column(c).Width, header->fontMetrics().horizontalAdvance(title) + margins));
+  }
+  shownColumns_ = ColumnsSignature();
 }
 
 QAction* TFrameView::ActionOf(const std::string& id) const {
@@ -132,15 +178,33 @@ void TFrameView::RunAction(const std::string& id) {
   Reload();
 }
 
+void TFrameView::ShowPicture() {
+  // Twice the printer's size: one dot of the logo is two pixels on the screen.
+  constexpr int kScale = 2;
+  const TPixelImage* picture = frame_.Picture();
+  QImage image(384, 64, QImage::Format_ARGB32);
+  image.fill(Qt::white);
+  if (picture && picture->Width > 0 && picture->Height > 0) {
+    image = QImage(picture->Width, picture->Height, QImage::Format_ARGB32);
+    for (int y = 0; y < picture->Height; ++y)
+      for (int x = 0; x < picture->Width; ++x)
+        image.setPixel(x, y, picture->Pixels[std::size_t(y) * std::size_t(picture->Width) + std::size_t(x)]);
+  }
+  imgPicture->setPixmap(QPixmap::fromImage(image.scaled(image.size() * kScale, Qt::IgnoreAspectRatio,
+                                                        Qt::FastTransformation)));
+  imgPicture->setFixedSize(imgPicture->pixmap().size() + QSize(2, 2) * imgPicture->frameWidth());
+  lblPictureNote->setText(TrText(frame_.PictureNote()));
+}
+
 void TFrameView::Reload() {
+  if (imgPicture) ShowPicture();
   if (model_->Detached()) return;
   const QModelIndex here = DBG->currentIndex();
   const Bookmark current = here.isValid() ? model_->BookmarkOfRow(here.row()) : kNoBookmark;
   const int column = here.isValid() ? here.column() : 0;
   quietSelection_ = true;
   model_->Refresh();
-  for (int c = 0; c < model_->columnCount(); ++c)
-    if (DBG->columnWidth(c) == 0) DBG->setColumnWidth(c, model_->Column(c).Width);
+  if (ColumnsSignature() != shownColumns_) ApplyColumnWidths();
   const int row = model_->RowOfBookmark(current);
   if (row >= 0) DBG->selectionModel()->setCurrentIndex(model_->index(row, column), QItemSelectionModel::NoUpdate);
   ShowTableSelection();

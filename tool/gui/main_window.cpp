@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QLocale>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -25,8 +27,10 @@
 #include "tool/gui/frame_view.h"
 #include "tool/gui/mem_table_model.h"
 #include "tool/gui/tillprog_icon.h"
+#include "tool/gui/tillprog_translation.h"
 #include "tool/offline/sd_card.h"
 #include "tool/pages/page_catalog.h"
+#include "tool/shell/window_place.h"
 
 namespace till {
 namespace {
@@ -70,27 +74,42 @@ TfmMain::TfmMain(std::string iniPath, std::unique_ptr<GuiFrameHost> host, QWidge
 
   auto* central = new QWidget(this);
   PageControl = new QTabWidget(central);
+  // Up to 15 pages: as tabs their titles would be cut; the list shows each in full.
+  PageControl->tabBar()->hide();
+  PageControl->setDocumentMode(true);
+  PageList = new QListWidget(central);
+  PageList->setObjectName("PageList");
+  PageList->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
   Navigator = new TDataNavigator(central);
+  auto* pages = new QHBoxLayout;
+  pages->setSpacing(4);
+  pages->addWidget(PageList);
+  pages->addWidget(PageControl, 1);
   auto* layout = new QVBoxLayout(central);
   layout->setContentsMargins(2, 2, 2, 0);
   layout->setSpacing(2);
-  layout->addWidget(PageControl, 1);
+  layout->addLayout(pages, 1);
   layout->addWidget(Navigator);
   setCentralWidget(central);
   StatusPanel = new QLabel(this);
   // 350 pixels, or the whole text where the desktop's font needs more.
   StatusPanel->setMinimumWidth(350);
-  statusBar()->addWidget(StatusPanel);
-  connect(PageControl, &QTabWidget::currentChanged, this, [this] { PageChanged(); });
+  // Permanent: the hints of menus and buttons show beside it, never instead of it.
+  statusBar()->addPermanentWidget(StatusPanel);
+  connect(PageControl, &QTabWidget::currentChanged, this, [this](int index) {
+    if (PageList->currentRow() != index) PageList->setCurrentRow(index);
+    PageChanged();
+  });
+  connect(PageList, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (row >= 0 && PageControl->currentIndex() != row) PageControl->setCurrentIndex(row);
+  });
 
   Pickers = QtOfflinePickers(this);
   Pickers.Folder = [this](const std::string& title) { return host_->FolderName(title); };
   Pickers.OpenFile = [this](const TFileDialogRequest& request) { return host_->OpenFileName(request); };
   Pickers.SaveFile = [this](const TFileDialogRequest& request) { return host_->SaveFileName(request); };
   BuildMenus();
-  resize(780, 500);
-  if (const QScreen* screen = QApplication::primaryScreen())
-    move(screen->availableGeometry().center() - rect().center());
+  RestorePlace();
 
   logic_.LoadSettings();
   // A password that cannot be read is said once; everything else works without it.
@@ -105,31 +124,31 @@ TfmMain::~TfmMain() {
 }
 
 void TfmMain::BuildMenus() {
-  miFile = menuBar()->addMenu("File");
-  miNew = miFile->addAction("New", QKeySequence("Ctrl+N"), this, &TfmMain::FileNew);
-  miLoad = miFile->addAction("Load", QKeySequence("Ctrl+O"), this, &TfmMain::FileLoad);
-  miSave = miFile->addAction("Save", QKeySequence("Ctrl+S"), this, &TfmMain::FileSave);
-  miSaveAs = miFile->addAction("Save as...", this, &TfmMain::FileSaveAs);
+  miFile = menuBar()->addMenu(TrText("File"));
+  miNew = miFile->addAction(TrText("New"), QKeySequence("Ctrl+N"), this, &TfmMain::FileNew);
+  miLoad = miFile->addAction(TrText("Load"), QKeySequence("Ctrl+O"), this, &TfmMain::FileLoad);
+  miSave = miFile->addAction(TrText("Save"), QKeySequence("Ctrl+S"), this, &TfmMain::FileSave);
+  miSaveAs = miFile->addAction(TrText("Save as..."), this, &TfmMain::FileSaveAs);
   miFile->addSeparator();
-  miExit = miFile->addAction("Exit", this, &QWidget::close);
+  miExit = miFile->addAction(TrText("Exit"), this, &QWidget::close);
 
-  miFtpSd = menuBar()->addMenu("FTP/SD card");
-  miCreateReportCmd = miFtpSd->addAction("Create report CMD file", this, [this] { CreateCmdFile(0); });
-  miCreateProgrammingCmd = miFtpSd->addAction("Create programming CMD file", this, [this] { CreateCmdFile(1); });
-  miCreateCmd = miFtpSd->addAction("Create CMD file", this, [this] { CreateCmdFile(2); });
-  miLoadCmd = miFtpSd->addAction("Load CMD file", this, &TfmMain::LoadCmdFile);
-  miFtpSettings = miFtpSd->addAction("FTP settings...", this, &TfmMain::FtpSettings);
-  miDownloadRsp = miFtpSd->addAction("Download RSP file", this, &TfmMain::DownloadRspFile);
-  miImportSd = miFtpSd->addAction("Import from SD card", this, &TfmMain::ImportFromSdCard);
+  miFtpSd = menuBar()->addMenu(TrText("FTP/SD card"));
+  miCreateReportCmd = miFtpSd->addAction(TrText("Create report CMD file"), this, [this] { CreateCmdFile(0); });
+  miCreateProgrammingCmd = miFtpSd->addAction(TrText("Create programming CMD file"), this, [this] { CreateCmdFile(1); });
+  miCreateCmd = miFtpSd->addAction(TrText("Create CMD file"), this, [this] { CreateCmdFile(2); });
+  miLoadCmd = miFtpSd->addAction(TrText("Load CMD file"), this, &TfmMain::LoadCmdFile);
+  miFtpSettings = miFtpSd->addAction(TrText("FTP settings..."), this, &TfmMain::FtpSettings);
+  miDownloadRsp = miFtpSd->addAction(TrText("Download RSP file"), this, &TfmMain::DownloadRspFile);
+  miImportSd = miFtpSd->addAction(TrText("Import from SD card"), this, &TfmMain::ImportFromSdCard);
   miFtpSd->menuAction()->setVisible(false);
 
-  miConfiguration = menuBar()->addMenu("Configuration");
-  miEcrServer = miConfiguration->addAction("ECR Server", this, &TfmMain::ConfigureServer);
-  miEcrModel = miConfiguration->addAction("ECR model", this, &TfmMain::ChooseModel);
-  miEcrLogNo = miConfiguration->addAction("ECR Log. No.", this, &TfmMain::AskEcrLogNo);
+  miConfiguration = menuBar()->addMenu(TrText("Configuration"));
+  miEcrServer = miConfiguration->addAction(TrText("ECR Server"), this, &TfmMain::ConfigureServer);
+  miEcrModel = miConfiguration->addAction(TrText("ECR model"), this, &TfmMain::ChooseModel);
+  miEcrLogNo = miConfiguration->addAction(TrText("ECR Log. No."), this, &TfmMain::AskEcrLogNo);
 
-  miHelp = menuBar()->addMenu("Help");
-  miAbout = miHelp->addAction("About...", this, &TfmMain::About);
+  miHelp = menuBar()->addMenu(TrText("Help"));
+  miAbout = miHelp->addAction(TrText("About..."), this, &TfmMain::About);
   AddManualToHelpMenu(miHelp, [this] { return PageControl->tabText(PageControl->currentIndex()); });
 }
 
@@ -141,8 +160,34 @@ TFrameView* TfmMain::ViewAt(int page) const {
 
 TFrameView* TfmMain::CurrentView() const { return ViewAt(PageControl->currentIndex()); }
 
+void TfmMain::RestorePlace() {
+  WindowPlace place;
+  try {
+    place = LoadWindowPlace(logic_.IniPath());
+  } catch (const std::exception&) {
+    // An unreadable settings file is reported when the settings are read; here it only means
+    // that the window opens at its default place.
+  }
+  QRect free(0, 0, 1024, 768);
+  if (const QScreen* screen = QApplication::primaryScreen()) free = screen->availableGeometry();
+  const WindowRect r =
+      PlaceOnScreen(place.Normal, WindowRect{free.x(), free.y(), free.width(), free.height()});
+  setGeometry(r.Left, r.Top, r.Width, r.Height);
+  if (place.Maximized) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TfmMain::SavePlace() {
+  WindowPlace place;
+  const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
+  place.Normal = WindowRect{normal.x(), normal.y(), normal.width(), normal.height()};
+  place.Maximized = isMaximized();
+  SaveWindowPlace(logic_.IniPath(), place);
+}
+
 void TfmMain::ClearViews() {
   Navigator->SetView(nullptr);
+  const QSignalBlocker quietList(PageList);
+  PageList->clear();
   const QSignalBlocker quiet(PageControl);
   while (PageControl->count() > 0) {
     QWidget* page = PageControl->widget(0);
@@ -163,11 +208,16 @@ void TfmMain::RebuildPages(const std::function<void()>& build) {
   // The pages built before a failure stay.
   {
     const QSignalBlocker quiet(PageControl);
+    const QSignalBlocker quietList(PageList);
     for (auto& page : logic_.Pages()) {
       auto* view = new TFrameView(*page.Frame);
       views_.push_back(view);
-      PageControl->addTab(view, Q(page.Caption));
+      PageControl->addTab(view, TrText(page.Caption));
+      PageList->addItem(TrText(page.Caption));
     }
+    PageList->setCurrentRow(PageControl->currentIndex());
+    // As wide as the longest title.
+    PageList->setFixedWidth(PageList->sizeHintForColumn(0) + 2 * PageList->frameWidth() + 8);
   }
   miFtpSd->menuAction()->setVisible(logic_.Model().FtpSdPath);
   setWindowTitle(Q(logic_.Caption()));
@@ -193,6 +243,7 @@ void TfmMain::closeEvent(QCloseEvent* event) {
   try {
     logic_.SaveSettings();
     if (!logic_.Settings.Warning.empty()) ShowMessageBox(logic_.Settings.Warning, mkWarning);
+    SavePlace();
   } catch (const std::exception& e) {
     ShowMessageBox(e.what(), mkError);
   }
@@ -304,7 +355,10 @@ void TfmMain::SwitchModel(int index) {
 }
 
 void TfmMain::ChooseModel() {
+  if (CurrentView() && !PostPending(CurrentView())) return;
   TfmChooseEcrModel dialog(this);
+  // One question, naming the pages whose rows the switch would drop.
+  dialog.Question = [this](int index) { return logic_.ModelSwitchQuestion(index); };
   int index = logic_.Settings.EcrModelIndex;
   if (dialog.Execute(index)) SwitchModel(index);
 }

@@ -1,6 +1,7 @@
 #pragma once
-// TfmMain: Tillprog's window. One tab per page of the chosen model, the data navigator on the
-// current page's table, the status bar, and the File, FTP/SD card, Configuration and Help menus.
+// TfmMain: Tillprog's window. One page per table of the chosen model, chosen from a list that
+// shows every title in full, the data navigator on the current page's table, the status bar,
+// and the File, FTP/SD card, Configuration and Help menus. It opens where it was left.
 // The behaviour behind them is TfmMainLogic's; this class shows it and asks the user.
 #include <QMainWindow>
 #include <memory>
@@ -13,6 +14,7 @@
 
 class QAction;
 class QLabel;
+class QListWidget;
 class QMenu;
 class QTabWidget;
 
@@ -56,7 +58,8 @@ class TfmMain : public QMainWindow {
   // Chooses a model without asking: pages rebuilt, settings saved, first page current.
   void SwitchModel(int index);
 
-  QTabWidget* PageControl = nullptr;
+  QTabWidget* PageControl = nullptr;  // the pages; its tab bar is hidden behind PageList
+  QListWidget* PageList = nullptr;
   TDataNavigator* Navigator = nullptr;
   QLabel* StatusPanel = nullptr;
   QMenu* miFile = nullptr;
@@ -83,6 +86,8 @@ class TfmMain : public QMainWindow {
   void PageChanged();
   void UpdateStatus();
   void ShowFirstPage();
+  void RestorePlace();
+  void SavePlace();
   // Posts a pending edit of the current page; false when its check refused (message shown).
   bool PostPending(TFrameView* view);
   bool SaveTo(int page, const std::string& path);

@@ -1,5 +1,6 @@
 #include "tool/gui/mem_table_model.h"
 
+
 #include <QStringList>
 #include <algorithm>
 #include <exception>
@@ -7,11 +8,26 @@
 
 #include "common/message_box.h"
 #include "tool/gui/grid_display_format.h"
+#include "tool/gui/tillprog_translation.h"
 
 namespace till {
 namespace {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+// "123", "-4.50": digits with an optional sign and one point, and no blanks (a text padded with
+// blanks keeps its own layout).
+bool LooksLikeNumber(const std::string& text) {
+  std::size_t i = text.empty() || (text[0] != '-' && text[0] != '+') ? 0 : 1;
+  bool digits = false, point = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') digits = true;
+    else if (c == '.' && !point) point = true;
+    else return false;
+  }
+  return digits;
+}
 
 }  // namespace
 
@@ -117,7 +133,9 @@ QVariant TMemTableModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole: return DisplayText(index.row(), index.column());
     case Qt::EditRole: return EditText(index.row(), index.column());
     case Qt::TextAlignmentRole:
-      if (type != FieldType::String) return int(Qt::AlignRight | Qt::AlignVCenter);
+      // Numbers to the right, also where a text column holds them (the register columns).
+      if (type != FieldType::String || LooksLikeNumber(CellValue(index.row(), field).AsText()))
+        return int(Qt::AlignRight | Qt::AlignVCenter);
       return {};
     default: return {};
   }
@@ -126,7 +144,7 @@ QVariant TMemTableModel::data(const QModelIndex& index, int role) const {
 QVariant TMemTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation == Qt::Horizontal) {
     if (section < 0 || section >= columnCount()) return {};
-    if (role == Qt::DisplayRole) return Q(Column(section).Title);
+    if (role == Qt::DisplayRole) return TrText(Column(section).Title);
     if (role == Qt::ToolTipRole) return Q(Column(section).FieldName);
     return {};
   }

@@ -1,7 +1,9 @@
 #include "tool/gui/qt_message_box.h"
 
+
 #include <QApplication>
 #include <QMessageBox>
+#include "tool/gui/tillprog_translation.h"
 
 namespace till {
 
@@ -17,7 +19,7 @@ MessageResult QtMessageBox::Show(std::string_view text, int kind, MessageButtons
   }
   const std::string heading = title.empty() ? ApplicationTitle() : std::string(title);
   QMessageBox box(icon, QString::fromStdString(heading),
-                  QString::fromUtf8(text.data(), qsizetype(text.size())),
+                  TrText(std::string(text)),
                   buttons == MessageButtons::YesNo ? (QMessageBox::Yes | QMessageBox::No)
                                                    : QMessageBox::Ok,
                   QApplication::activeWindow());

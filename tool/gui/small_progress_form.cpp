@@ -1,13 +1,19 @@
 #include "tool/gui/small_progress_form.h"
 
+
 #include <QCoreApplication>
+#include <algorithm>
+#include <cstdint>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include "tool/gui/tillprog_translation.h"
 
 namespace till {
 namespace {
@@ -22,29 +28,54 @@ const QEvent::Type kServeCall = QEvent::Type(QEvent::User + 2);
 TSmallProgressForm::TSmallProgressForm(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
-  setWindowTitle("Progress");
+  setWindowTitle(TrText("Progress"));
   setModal(true);
-  auto* status = new QLabel("Status:", this);
+  auto* status = new QLabel(TrText("Status:"), this);
   QFont bold = status->font();
   bold.setBold(true);
   status->setFont(bold);
   eStat = new QLineEdit(this);
   eStat->setReadOnly(true);
-  eStat->setMinimumWidth(320);
-  btnCancel = new QPushButton("Cancel", this);
+  eStat->setMinimumWidth(420);
+  // A text to read, not a field to type into: no frame, the window's own background.
+  eStat->setFrame(false);
+  eStat->setFocusPolicy(Qt::NoFocus);
+  QPalette quiet = eStat->palette();
+  quiet.setColor(QPalette::Base, quiet.color(QPalette::Window));
+  eStat->setPalette(quiet);
+  // Busy until the worker counts its rows.
+  pbProgress = new QProgressBar(this);
+  pbProgress->setRange(0, 0);
+  pbProgress->setTextVisible(false);
+  lblCount = new QLabel(this);
+  lblTime = new QLabel(this);
+  lblTime->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  btnCancel = new QPushButton(TrText("Cancel"), this);
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
   auto* row = new QHBoxLayout;
   row->addWidget(status);
   row->addWidget(eStat, 1);
+  auto* figures = new QHBoxLayout;
+  figures->addWidget(lblCount);
+  figures->addStretch();
+  figures->addWidget(lblTime);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(btnCancel);
   buttons->addStretch();
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(row);
+  layout->addWidget(pbProgress);
+  layout->addLayout(figures);
   layout->addLayout(buttons);
+  ShowTimes();
   setFixedSize(sizeHint());
+
+  // The clock goes on while an ECR is slow to answer.
+  clock_ = new QTimer(this);
+  clock_->setInterval(1000);
+  connect(clock_, &QTimer::timeout, this, &TSmallProgressForm::ShowTimes);
 }
 
 TSmallProgressForm::~TSmallProgressForm() {
@@ -60,6 +91,31 @@ void TSmallProgressForm::ShowStatus(const std::string& text) {
   const QString shown = QString::fromStdString(text);
   eStat->setText(shown);
   emit StatusShown(shown);
+}
+
+void TSmallProgressForm::ShowProgress(const std::string& text, ProgressCount count) {
+  meter_.Update(count, ProgressMeter::Clock::now());
+  if (count.Total > 0) {
+    const int total = int(std::min<long>(count.Total, INT32_MAX));
+    if (pbProgress->maximum() != total) pbProgress->setRange(0, total);
+    pbProgress->setValue(int(std::clamp<long>(count.Done - 1, 0, total)));
+  }
+  lblCount->setText(QString::fromStdString(CountText(meter_)));
+  ShowTimes();
+  ShowStatus(text);
+}
+
+void TSmallProgressForm::ShowTimes() {
+  lblTime->setText(QString::fromStdString(TimeText(meter_, ProgressMeter::Clock::now())));
+}
+
+void TSmallProgressForm::ShowProgress(TSmProgressThread&, const std::string& text, ProgressCount count) {
+  callsPosted_.fetch_add(1);
+  QCoreApplication::postEvent(this, new QEvent(kServeCall));
+  calls_.Call([this, &text, count] {
+    ++callsServed_;
+    ShowProgress(text, count);
+  });
 }
 
 void TSmallProgressForm::ShowStatus(TSmProgressThread&, const std::string& text) {
@@ -106,6 +162,8 @@ void TSmallProgressForm::showEvent(QShowEvent* e) {
     PostClose();
     return;
   }
+  meter_ = ProgressMeter(ProgressMeter::Clock::now());
+  clock_->start();
   if (!Worker->Started()) {
     HookWorker();
     Worker->Resume();

@@ -1,5 +1,6 @@
 #include "tool/link/ecr_srv_rpr_commands.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <vector>
@@ -65,7 +66,19 @@ TEcrSrvRPRCommands::Answer TEcrSrvRPRCommands::Exchange(std::string_view message
 void TEcrSrvRPRCommands::OpenSession(const std::string& host, uint16_t port, uint8_t ecrNo,
                                      const std::string& password) {
   const std::string take = BuildMessage(kSetCommands, kCmdTake, ecrNo, 0, {}, ShortString(ToLink(password)));
-  Client_.Connect(host, port);
+  try {
+    Client_.Connect(host, port);
+  } catch (const EBlockSockException& e) {
+    // The socket's own text first; then where the program tried to go and what to change.
+    // The exception puts its code in front again.
+    std::string text = e.what();
+    const std::string head = "Error code: " + std::to_string(e.ErrorCode()) + "\r\n";
+    if (text.rfind(head, 0) == 0) text.erase(0, head.size());
+    text += "\r\n\r\nECR server: " + host + ":" + std::to_string(port);
+    if (e.ErrorCode() == ECONNREFUSED) text += "\r\nNothing answers there: start Tillhub on that computer";
+    text += "\r\nCheck the address and port in Configuration > ECR Server.";
+    throw EBlockSockException(e.ErrorCode(), text);
+  }
   try {
     const Answer answer = Exchange(take);
     if (answer.Code == rcSetTaken) {
@@ -74,7 +87,11 @@ void TEcrSrvRPRCommands::OpenSession(const std::string& host, uint16_t port, uin
           answer.Code);
     }
     if (answer.Code != rcNoError) {
-      throw EEcrCommandException(Format("Error in COP_REQUEST: %d", int(answer.Code)), 0, answer.Code);
+      std::string text = "Error in COP_REQUEST: " + std::to_string(int(answer.Code));
+      if (answer.Code == rcWrongPassword)
+        text += "\r\n\r\nThe ECR server refused the password.\r\n"
+                "Enter the server password in Configuration > ECR Server.";
+      throw EEcrCommandException(text, 0, answer.Code);
     }
   } catch (const std::exception&) {
     Client_.Disconnect();

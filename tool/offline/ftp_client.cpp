@@ -113,7 +113,13 @@ void TFtpClient::Prepare(const std::string& url) {
 void TFtpClient::Perform(const std::string& what) {
   const CURLcode rc = curl_easy_perform(Handle(curl_));
   if (rc != CURLE_OK) {
-    const std::string text = errorText_[0] ? errorText_ : curl_easy_strerror(rc);
+    std::string text = errorText_[0] ? errorText_ : curl_easy_strerror(rc);
+    if (rc == CURLE_LOGIN_DENIED)
+      text = "The FTP server " + Host + " refused the login of user \"" + Username +
+             "\": check the user and password in the FTP settings.\r\n" + text;
+    else if (rc == CURLE_COULDNT_CONNECT)
+      text = "No FTP server answers at " + Host + ":" + std::to_string(Port) +
+             ": check the host and port in the FTP settings.\r\n" + text;
     throw EOfflineError(what.empty() ? text : text + "---" + what);
   }
 }

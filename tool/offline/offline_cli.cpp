@@ -162,7 +162,22 @@ int Build(const Parsed& p, const OfflineCliContext& ctx, std::ostream& out) {
   return 0;
 }
 
+// The usage of every action of a verb ("cmd-set" -> build, show, upload).
+bool PrintVerbUsages(const std::string& verb, std::ostream& out) {
+  bool any = false;
+  for (const auto& [name, usage] : Usages()) {
+    if (name.rfind(verb + " ", 0) != 0) continue;
+    out << (any ? "\n" : "") << usage;
+    any = true;
+  }
+  return any;
+}
+
+// Every error of tillprog-cli starts so, whichever part of it failed.
+constexpr const char* kErrorPrefix = "tillprog-cli: ";
+
 int Run(const std::vector<std::string>& args, const OfflineCliContext& ctx, std::ostream& out) {
+  if (args.size() == 2 && (args[1] == "--help" || args[1] == "-h") && PrintVerbUsages(args[0], out)) return 0;
   if (args.size() < 2) throw UsageError("a verb and its action are needed: cmd-set, rsp or sd");
   const std::string verb = args[0] + " " + args[1];
   const auto usage = Usages().find(verb);
@@ -224,20 +239,22 @@ int RunOfflineCli(const std::vector<std::string>& args, const OfflineCliContext&
   try {
     return Run(args, ctx, out);
   } catch (const UsageError& e) {
-    err << e.what() << "\n";
+    err << kErrorPrefix << e.what() << "\n";
     if (args.size() >= 2) {
       const auto usage = Usages().find(args[0] + " " + args[1]);
       if (usage != Usages().end()) err << usage->second;
+    } else if (args.size() == 1) {
+      PrintVerbUsages(args[0], err);
     }
     return 2;
   } catch (const std::invalid_argument& e) {
-    err << "bad number: " << e.what() << "\n";
+    err << kErrorPrefix << "bad number: " << e.what() << "\n";
     return 2;
   } catch (const EOfflineError& e) {
-    err << e.what() << "\n";
+    err << kErrorPrefix << e.what() << "\n";
     return 1;
   } catch (const std::filesystem::filesystem_error& e) {
-    err << e.what() << "\n";
+    err << kErrorPrefix << e.what() << "\n";
     return 1;
   }
 }

@@ -17,6 +17,8 @@ TPluLine TEcrPluTableCommands::ReadLineDepartment(int64_t line) {
   return ParsePluLineAnswer(Run(kCmdRead, PluLineReadRequest(line)), true);
 }
 
+std::string TEcrPluTableCommands::ReadLineText(int64_t line) { return Run(kCmdRead, PluLineReadRequest(line)); }
+
 void TEcrPluTableCommands::WriteLineDepartment(const TPluLine& values) {
   Run(kCmdWrite, PluLineWriteRequest(values, true));
 }

@@ -20,6 +20,8 @@ class TEcrPluTableCommands : public TEcrCommonCommands {
   TPluLine ReadLineDepartment(int64_t line);
   // The group field carries the department.
   void WriteLineDepartment(const TPluLine& values);
+  // The ECR's answer to the read of a line, as it came.
+  std::string ReadLineText(int64_t line);
 };
 
 }  // namespace till

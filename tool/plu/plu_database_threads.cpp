@@ -26,7 +26,7 @@ void TEcrReadItemsThread::DoWork() {
   int64_t p = 1;
   int count = 0;
   while (true) {
-    SetStatus(PluFormat("Read items %d", count));
+    SetStatus(PluFormat("Read items %d", count), count, 0);
     const TPluItem answer = Commands->ReadItem(p);
     if (answer.Plu <= 0) break;
     p = answer.Plu;
@@ -59,7 +59,7 @@ void TEcrReadSelectedItemsThread::DoWork() {
   SessionCloser closer(*Commands);
   PendingRowCanceller canceller(*Table);
   ForEachSelectedRow(*Table, *this, [this](int n, int count) {
-    SetStatus(PluFormat("Read item %d of %d", n, count));
+    SetStatus(PluFormat("Read item %d of %d", n, count), n, count);
     const int64_t plu = Table->AsInteger("Plu");
     const TPluItem answer = Commands->ReadItem(plu);
     if (answer.Plu <= 0) return false;
@@ -72,7 +72,7 @@ void TEcrWriteItemsThread::DoWork() {
   if (!OpenEcrSession()) return;
   SessionCloser closer(*Commands);
   ForEachRow(*Table, *this, [this](int n, int count) {
-    SetStatus(PluFormat("Write item %d of %d", n, count));
+    SetStatus(PluFormat("Write item %d of %d", n, count), n, count);
     Commands->WriteItem(Page->RowItem());
   });
 }
@@ -88,7 +88,7 @@ void TEcrWriteSelectedItemThread::DoWork() {
   if (!OpenEcrSession()) return;
   SessionCloser closer(*Commands);
   ForEachSelectedRow(*Table, *this, [this](int n, int count) {
-    SetStatus(PluFormat("Write item %d of %d", n, count));
+    SetStatus(PluFormat("Write item %d of %d", n, count), n, count);
     Commands->WriteItem(Page->RowItem());
   });
 }
@@ -110,7 +110,7 @@ void TEcrDeleteSelectedItemThread::DoWork() {
   if (!OpenEcrSession()) return;
   SessionCloser closer(*Commands);
   ForEachSelectedRow(*Table, *this, [this](int n, int count) {
-    SetStatus(PluFormat("Delete item %d of %d", n, count));
+    SetStatus(PluFormat("Delete item %d of %d", n, count), n, count);
     Commands->DeleteItem(Table->AsInteger("Plu"));
     Table->Delete();
   });

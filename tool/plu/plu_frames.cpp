@@ -18,8 +18,11 @@ void RegisterPluFrames() {
   RegisterFrameClass(FrameClassOf<TfrmFramePluTableBG_VX25NE04>("TfrmFramePluTableBG_VX25NE04", "items"));
   RegisterFrameClass(FrameClassOf<TfrmFramePluTableBG_KL200>("TfrmFramePluTableBG_KL200", "items"));
   RegisterFrameClass(FrameClassOf<TfrmFramePluTableBG_KL20H>("TfrmFramePluTableBG_KL20H", "items"));
-  RegisterFrameClass(FrameClassOf<TfrmFramePluTableVX20>("TfrmFramePluTableVX20", "items"));
-  RegisterFrameClass(FrameClassOf<TfrmFramePluTableVX25>("TfrmFramePluTableVX25", "items"));
+  for (TFrameClass vx : {FrameClassOf<TfrmFramePluTableVX20>("TfrmFramePluTableVX20", "items"),
+                         FrameClassOf<TfrmFramePluTableVX25>("TfrmFramePluTableVX25", "items")}) {
+    vx.FixedItemLines = kVxItemLines;
+    RegisterFrameClass(std::move(vx));
+  }
   RegisterFrameClass(FrameClassOf<TfrmFramePluDatabaseItemsBG>("TfrmFramePluDatabaseItemsBG", "items"));
 }
 

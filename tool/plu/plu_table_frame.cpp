@@ -97,6 +97,21 @@ void TfrmFramePluTable::SetColumns() {
 
 void TfrmFramePluTable::ClearTable() { FillLines(); }
 
+bool TfrmFramePluTable::LinesHoldData() const {
+  const int name = MemTable.FieldIndex("Name");
+  const int price = MemTable.FindField("Price");
+  const int bar = MemTable.FindField("Bar");
+  for (Bookmark b : MemTable.Bookmarks()) {
+    if (!MemTable.ValueAt(b, name).AsText().empty()) return true;
+    if (price >= 0 && MemTable.ValueAt(b, price).AsNumber() != 0) return true;
+    if (bar >= 0) {
+      const std::string& code = MemTable.ValueAt(b, bar).AsText();
+      if (!code.empty() && code != "0") return true;
+    }
+  }
+  return false;
+}
+
 void TfrmFramePluTable::FillLines() {
   MemTable.EmptyTable();
   for (int i = 1; i <= itemLines_; ++i) {
@@ -205,7 +220,7 @@ void TfrmFramePluTable::WriteItemLine(TEcrPluTableCommands& commands) {
 
 void TfrmFramePluTable::ReadAllLines() {
   PostPending();
-  if (!MemTable.IsEmpty() &&
+  if (LinesHoldData() &&
       ShowMessageBox("Reading ALL items from ECR will destroy existing item lines!\r\nAre you sure ?", mkWarning,
                      MessageButtons::YesNo) != MessageResult::Yes)
     return;

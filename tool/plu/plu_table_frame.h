@@ -74,6 +74,8 @@ class TfrmFramePluTable : public TfrmBaseFrame {
   void LoadFromFile();
 
   int ItemLines() const { return itemLines_; }
+  // Some line holds an item: a name, a price or a barcode (empty lines are nothing to lose).
+  bool LinesHoldData() const;
 
  protected:
   // Rows keyed by PLU: Line follows PLU, and new lines are numbered by their PLU.

@@ -17,7 +17,7 @@ void TEcrGetGrpReportThread::DoWork() {
   PendingRowCanceller canceller(*Table);
   // Amounts are read with '.' whatever the user's locale: ParseCurrency never consults it.
   ForEachEcrRow(*this, [this](int i) {
-    SetStatus(FormatNumber(statusText_, i));
+    SetStatus(FormatNumber(statusText_, i), i, 0);
     const std::string values = Commands->ReadTableRow(tableNo_, i, kMaxRowText);
     Table->Append();
     Table->SetInteger(numberField_, i);

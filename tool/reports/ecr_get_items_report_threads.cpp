@@ -20,7 +20,7 @@ void TEcrGetItemsReportThread_2::DoWork() {
   const int mode = ServerReportMode(*Commands);
   int64_t line = 1;
   for (bool first = true; !Terminated(); first = false) {
-    SetStatus(FormatNumber("Report item line %d", line));
+    SetStatus(FormatNumber("Report item line %d", line), line, 0);
     const TItemReportLine r = mode != 0 || first ? Commands->ReportItemLine(line) : Commands->NextReportItemLine();
     line = r.Line;
     if (line < 1) return;

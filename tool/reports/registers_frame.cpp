@@ -21,6 +21,7 @@ TfrmFrameRegisters::TfrmFrameRegisters(IFrameHost& host, const TRegisterPageText
   MemTable.SetPrimaryIndex("mtOperRegsByRow", {"Row"});
   Columns = {Column("Row", "Row", 30, true)};
   Permissions = {false, false, false};
+  GridLook.FixedPitch = true;
   AddAction(EcrAction("read", texts_.ReadAction, kCategory, [this] { ReadRegisters(); }));
   AddAction(FileAction("make-read-file", texts_.FileAction, kCategory, [this] { CreateReadFile(); }));
   AddAction(FileAction("load-response", "Load from file", kCategory, [this] { LoadFromFile(); }));

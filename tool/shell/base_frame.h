@@ -24,6 +24,12 @@ struct TGridPermissions {
   bool AllowDelete = true;
 };
 
+// How a page's grid shows its text: pages whose lines are padded with blanks (receipt lines
+// centred or right-aligned, register columns) line up only in a fixed-pitch font.
+struct TGridLook {
+  bool FixedPitch = false;
+};
+
 class TfrmBaseFrame {
  public:
   explicit TfrmBaseFrame(IFrameHost& host);
@@ -42,6 +48,11 @@ class TfrmBaseFrame {
   virtual void ClearTable();
   // Called once after creation with the model's receipt line width and item-line count.
   virtual void Configure(int lineWidth, int itemLines, int spare);
+  // A page that shows a picture instead of a grid (the logo): true, with the picture (nullptr
+  // before one is loaded) and a line about it under the picture.
+  virtual bool ShowsPicture() const { return false; }
+  virtual const TPixelImage* Picture() const { return nullptr; }
+  virtual std::string PictureNote() const { return {}; }
   // The tab caption; each page class answers its own (see TFrameClass::PageCaption).
   static std::string PageCaption() { return "<no name>"; }
 
@@ -59,6 +70,7 @@ class TfrmBaseFrame {
   ::till::MemTable MemTable;
   std::vector<TGridColumn> Columns;
   TGridPermissions Permissions;
+  TGridLook GridLook;
   TFileDialogRequest OpenDlg{"", "Response file|*.rsp", "*.rsp", ""};
   TFileDialogRequest SaveDlg{"", "Text file|*.txt", "*.txt", ""};
   std::string CommandFileName;  // set by the last successful AskCommandFileName

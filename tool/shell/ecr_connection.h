@@ -16,6 +16,7 @@ struct EcrConnection {
   // How long a command may go unanswered (codes 10, 21) before the worker gives up; 0 keeps
   // trying until Cancel, as the desktop tool does.
   int GiveUpAfterSeconds = 0;
+  std::string ModelName;  // the model chosen for the ECR, for the texts of a wrong-model refusal
 };
 
 }  // namespace till

@@ -17,6 +17,8 @@ struct TFrameClass {
   std::string CliPage;  // tillprog-cli's page name: "operators", "items", "configuration", ...
   std::function<std::string()> PageCaption;
   std::function<std::unique_ptr<TfrmBaseFrame>(IFrameHost&)> Create;
+  // An item page that always has this many lines, whatever the model's registry entry says.
+  int FixedItemLines = 0;
 };
 
 // Registers a class once (a second registration of a name replaces the first).

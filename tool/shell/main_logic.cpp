@@ -63,8 +63,22 @@ TPage MakePage(const TFrameClass& frameClass, const TEcrModel& model, IFrameHost
   page.Frame->SetSettingsFile(iniPath);
   page.Frame->Configure(model.LineWidth, model.ItemLines, 0);
   page.Frame->ShowFtpPath(model.FtpSdPath);
+  page.Kept = TableFingerprint(page.Frame->MemTable);
   return page;
 }
+
+// FNV-1a, 64 bits.
+class Fnv {
+ public:
+  void Add(const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) hash_ = (hash_ ^ bytes[i]) * 0x100000001b3ULL;
+  }
+  uint64_t Hash() const { return hash_; }
+
+ private:
+  uint64_t hash_ = 0xcbf29ce484222325ULL;
+};
 
 }  // namespace
 
@@ -128,6 +142,7 @@ void TfmMainLogic::NewPage(std::size_t page) {
   TPage& p = PageAt(pages_, page);
   PostPending(p.Frame->MemTable);
   p.Frame->ClearTable();
+  p.Kept = TableFingerprint(p.Frame->MemTable);
 }
 
 void TfmMainLogic::LoadPage(std::size_t page, const std::string& path) {
@@ -158,6 +173,7 @@ void TfmMainLogic::LoadPage(std::size_t page, const std::string& path) {
   table.ClearSelection();
   p.FileName = path;
   p.Frame->SetRowLines(report.RowLines);
+  p.Kept = TableFingerprint(table);
   host_.TableChanged();
   WarnAboutLoadedRows(p, path, report);
 }
@@ -190,6 +206,7 @@ void TfmMainLogic::SavePage(std::size_t page, const std::string& path) {
   const char* codePage = CodeTablePcCodePage(Settings.CodeTableIndex);
   CsvTableFormat(codePage ? codePage : "CP1251").SaveToFile(p.Frame->MemTable, path);
   p.FileName = path;
+  p.Kept = TableFingerprint(p.Frame->MemTable);
 }
 
 std::optional<int> TfmMainLogic::ParseEcrLogNo(const std::string& text) {
@@ -204,6 +221,49 @@ std::optional<std::string> TfmMainLogic::SetEcrLogNoText(const std::string& text
   Settings.EcrLogNo = *number;
   SaveSettings();
   return std::nullopt;
+}
+
+uint64_t TableFingerprint(const MemTable& table) {
+  Fnv fnv;
+  const std::size_t fields = table.Fields().size();
+  for (Bookmark b : table.Bookmarks()) {
+    for (std::size_t f = 0; f < fields; ++f) {
+      const FieldValue& v = table.ValueAt(b, int(f));
+      // A kind byte keeps a null, the number 0 and an empty text apart.
+      const unsigned char kind = v.IsNull() ? 0 : v.IsText() ? 2 : 1;
+      fnv.Add(&kind, 1);
+      if (v.IsText()) {
+        const std::string& text = v.AsText();
+        const uint64_t size = text.size();
+        fnv.Add(&size, sizeof size);
+        fnv.Add(text.data(), text.size());
+      } else if (!v.IsNull()) {
+        const int64_t n = v.AsNumber();
+        fnv.Add(&n, sizeof n);
+      }
+    }
+  }
+  const uint64_t rows = table.RecordCount();
+  fnv.Add(&rows, sizeof rows);
+  return fnv.Hash();
+}
+
+std::vector<std::string> TfmMainLogic::PagesHoldingData() const {
+  std::vector<std::string> captions;
+  for (const TPage& p : pages_)
+    if (TableFingerprint(p.Frame->MemTable) != p.Kept) captions.push_back(p.Caption);
+  return captions;
+}
+
+std::string TfmMainLogic::ModelSwitchQuestion(int index) const {
+  std::string text = kModelSwitchQuestion;
+  const auto pages = PagesHoldingData();
+  if (pages.empty() || index < 1 || index > kModelCount) return text;
+  text += "\r\n\r\nThe new model " + std::string(EcrModelAt(index).Name) +
+          " starts with empty pages. These pages hold rows read from the ECR or edited, which are dropped:";
+  for (const std::string& caption : pages) text += "\r\n    " + caption;
+  text += "\r\nAnswer No and save them first (File > Save) to keep them.";
+  return text;
 }
 
 bool TfmMainLogic::ChooseModel(int index) {
@@ -239,6 +299,7 @@ EcrConnection TfmMainLogic::Connection() const {
   c.EcrLogNo = uint8_t(std::clamp(Settings.EcrLogNo, 0, 255));
   c.ServerPassword = Settings.ServerPassword;
   c.CodeTableIndex = Settings.CodeTableIndex;
+  c.ModelName = Model().Name;
   return c;
 }
 

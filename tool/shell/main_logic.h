@@ -21,7 +21,14 @@ struct TPage {
   std::unique_ptr<TfrmBaseFrame> Frame;
   std::string Caption;
   std::string FileName;  // last saved to or loaded from; empty at first
+  // The table's fingerprint when nothing on it could be lost: just built, cleared, loaded from
+  // or saved to a file.
+  uint64_t Kept = 0;
 };
+
+// One number for a table's rows and values; tables that differ in anything differ in it (but for
+// a chance of one in 2^64).
+uint64_t TableFingerprint(const MemTable& table);
 
 class TfmMainLogic {
  public:
@@ -68,6 +75,12 @@ class TfmMainLogic {
       "Error ECR locgical number !\r\nValid number is between 1 and 99.";
   // "ECR model": true when the model changed (pages rebuilt, settings saved).
   bool ChooseModel(int index);
+  // The captions of the pages whose rows were read from an ECR or edited since they were built,
+  // cleared, loaded or saved: what a model switch would drop.
+  std::vector<std::string> PagesHoldingData() const;
+  // The question to ask before a switch to the model; it names the pages that would lose rows.
+  std::string ModelSwitchQuestion(int index) const;
+  static constexpr const char* kModelSwitchQuestion = "Are you sure you want to change ECR model ?";
   // "ECR Server" OK: passwordEdited tells whether the password box was typed into.
   void SetServer(const std::string& address, const std::string& portText,
                  const std::string& password, bool passwordEdited);

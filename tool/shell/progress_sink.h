@@ -3,6 +3,8 @@
 // call returns only after the text was shown, so a worker never races ahead of its view.
 #include <string>
 
+#include "tool/shell/progress_meter.h"
+
 namespace till {
 
 class TSmProgressThread;
@@ -12,6 +14,10 @@ class IProgressSink {
   virtual ~IProgressSink() = default;
   // Called from the worker thread; the GUI sink makes a blocking call into the GUI thread.
   virtual void ShowStatus(TSmProgressThread& sender, const std::string& text) = 0;
+  // A status text with the row the job is on; a view without a bar shows the text alone.
+  virtual void ShowProgress(TSmProgressThread& sender, const std::string& text, ProgressCount) {
+    ShowStatus(sender, text);
+  }
 };
 
 }  // namespace till

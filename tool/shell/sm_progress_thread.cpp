@@ -28,6 +28,11 @@ void TSmProgressThread::SetStatus(const std::string& text) {
   if (OnProgress) OnProgress->ShowStatus(*this, StatusText);
 }
 
+void TSmProgressThread::SetStatus(const std::string& text, long row, long total) {
+  StatusText = text;
+  if (OnProgress) OnProgress->ShowProgress(*this, StatusText, ProgressCount{row, total});
+}
+
 void TSmProgressThread::Execute() {
   try {
     DoWork();

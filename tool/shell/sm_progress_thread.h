@@ -33,6 +33,9 @@ class TSmProgressThread {
   std::optional<std::runtime_error> Error;
   // The last text given to SetStatus.
   std::string StatusText;
+  // What a successful job did, for the summary after the run ("Read 7500 item lines from ECR
+  // 1"); empty when the caption says it.
+  std::string DoneText;
   // The thread's termination hook: called in the worker thread as the very last step of its
   // body (after OnDone), so a waiting view can wake up. It must only signal.
   std::function<void()> OnTerminate;
@@ -56,6 +59,8 @@ class TSmProgressThread {
  protected:
   // Stores the text and hands it to OnProgress; returns after the view has shown it.
   void SetStatus(const std::string& text);
+  // The same with the row the job starts on (1-based) and the job's rows; total 0 when unknown.
+  void SetStatus(const std::string& text, long row, long total);
   // For destructors of derived workers whose members the job still uses: cancel and wait.
   void StopAndWait();
 

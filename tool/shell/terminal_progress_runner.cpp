@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <ostream>
 
 #include "tool/shell/stop_signals.h"
@@ -13,47 +14,21 @@ namespace {
 // How often the waiting loop looks for a stop signal: a handler cannot wake a condition variable.
 constexpr std::chrono::milliseconds kServeSlice{50};
 
-// One line, overwritten with each status; padded so a shorter text hides the longer one before.
-class StatusLine {
- public:
-  StatusLine(std::ostream& out, const std::string& caption) : out_(out), caption_(caption) { Show({}); }
-
-  void Show(const std::string& text) {
-    std::string line = caption_ + ": " + text;
-    for (char& c : line) {
-      if (c == '\r' || c == '\n') c = ' ';
-    }
-    const std::size_t width = line.size();
-    if (line.size() < shown_) line.append(shown_ - line.size(), ' ');
-    out_ << '\r' << line << std::flush;
-    shown_ = width;
-  }
-
-  // A line of its own under the status; the next status starts a new line.
-  void Note(const std::string& text) {
-    out_ << '\n' << caption_ << ": " << text << '\n' << std::flush;
-    shown_ = 0;
-  }
-
-  void End() { out_ << '\n' << std::flush; }
-
- private:
-  std::ostream& out_;
-  std::string caption_;
-  std::size_t shown_ = 0;
-};
-
-// Brings each status text into the runner's thread and waits until it is on the line.
 class QueuedSink : public IProgressSink {
  public:
-  QueuedSink(SyncCallQueue& calls, StatusLine& line) : calls_(calls), line_(line) {}
+  using NowFn = std::function<ProgressLine::Clock::time_point()>;
+  QueuedSink(SyncCallQueue& calls, ProgressLine& line, const NowFn& now) : calls_(calls), line_(line), now_(now) {}
   void ShowStatus(TSmProgressThread&, const std::string& text) override {
-    calls_.Call([&] { line_.Show(text); });
+    calls_.Call([&] { line_.Show(text, std::nullopt, now_()); });
+  }
+  void ShowProgress(TSmProgressThread&, const std::string& text, ProgressCount count) override {
+    calls_.Call([&] { line_.Show(text, count, now_()); });
   }
 
  private:
   SyncCallQueue& calls_;
-  StatusLine& line_;
+  ProgressLine& line_;
+  const NowFn& now_;
 };
 
 // Wires the worker to this run and guarantees that it has ended, and is unwired, when the run
@@ -107,7 +82,7 @@ class RunScope {
 
 }  // namespace
 
-TerminalProgressRunner::TerminalProgressRunner(std::ostream& out) : out_(out) {}
+TerminalProgressRunner::TerminalProgressRunner(std::ostream& out, ProgressStyle style) : out_(out), style_(style) {}
 
 void TerminalProgressRunner::RunWithProgress(TSmProgressThread& worker, const std::string& caption) {
   const ProgressRunLock oneAtATime;
@@ -118,14 +93,17 @@ void TerminalProgressRunner::RunWithProgress(TSmProgressThread& worker, const st
     return;
   }
   SyncCallQueue calls;
-  StatusLine line(out_, caption);
-  QueuedSink sink(calls, line);
+  ProgressLine line(out_, style_, caption, Now());
+  QueuedSink sink(calls, line, Now);
   int signal = 0;
   bool broken = false;
   {
     RunScope run(worker, calls, sink);
     run.Resume();
-    while (!run.CloseRequested() && StopSignalScope::Received() == 0) calls.Serve(kServeSlice);
+    while (!run.CloseRequested() && StopSignalScope::Received() == 0) {
+      calls.Serve(kServeSlice);
+      line.Tick(Now());
+    }
     signal = StopSignalScope::Received();
     if (signal != 0 && !worker.Finished()) {
       // The row in flight completes, so the ECR is left with whole rows; only a row that takes
@@ -147,6 +125,7 @@ void TerminalProgressRunner::RunWithProgress(TSmProgressThread& worker, const st
   }
   line.End();
   if (signal != 0 && !stop_) stop_ = TRunStop{signal, worker.StatusText, broken};
+  if (signal == 0 && worker.Finished() && !worker.Terminated() && !worker.Error) line.Summary(worker.DoneText, Now());
   if (worker.Error) {
     const std::runtime_error error = *worker.Error;
     worker.Error.reset();

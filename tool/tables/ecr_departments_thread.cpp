@@ -9,7 +9,7 @@ void TEcrReadDepartmentsThread::DoWork() {
   SessionCloser closer(*Commands);
   PendingRowCanceller canceller(*Table);
   ForEachEcrRow(*this, [this](int n) {
-    SetStatus(FormatNumber("Read department row %d", n));
+    SetStatus(FormatNumber("Read department row %d", n), n, 0);
     const EcrDepartment dep = Commands->ReadDepartment(n);
     Table->Append();
     Table->SetInteger("Row", n);
@@ -25,7 +25,7 @@ void TEcrWriteDepartmentsThread::DoWork() {
   ForEachEcrRow(
       *this,
       [this](int n) {
-        SetStatus(FormatNumber("Write department row %d", n));
+        SetStatus(FormatNumber("Write department row %d", n), n, kLastRow);
         if (Table->Locate("Row", FieldValue::Number(n)))
           Commands->WriteDepartment(n, Table->AsString("DepName"), int(Table->AsInteger("VAT")));
       },

@@ -9,7 +9,7 @@ void TEcrReadDiscountsThread::DoWork() {
   SessionCloser closer(*Commands);
   PendingRowCanceller canceller(*Table);
   ForEachEcrRow(*this, [this](int n) {
-    SetStatus(FormatNumber("Read discount row %d", n));
+    SetStatus(FormatNumber("Read discount row %d", n), n, 0);
     const EcrDiscount discount = Commands->ReadDiscount(n);
     Table->Append();
     Table->SetInteger("Row", n);
@@ -23,7 +23,7 @@ void TEcrWriteDiscountsThread::DoWork() {
   if (!OpenEcrSession()) return;
   SessionCloser closer(*Commands);
   ForEachEcrRow(*this, [this](int n) {
-    SetStatus(FormatNumber("Write discount row %d", n));
+    SetStatus(FormatNumber("Write discount row %d", n), n, 0);
     if (Table->Locate("Row", FieldValue::Number(n)))
       Commands->WriteDiscount(n, int(Table->AsInteger("Allowed")), Table->AsInteger("Value"));
     else

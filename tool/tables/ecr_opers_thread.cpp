@@ -9,7 +9,7 @@ void TEcrReadOperatorsThread::DoWork() {
   SessionCloser closer(*Commands);
   PendingRowCanceller canceller(*Table);
   ForEachEcrRow(*this, [this](int n) {
-    SetStatus(FormatNumber("Read operator %d", n));
+    SetStatus(FormatNumber("Read operator %d", n), n, 0);
     const EcrOperator op = Commands->ReadOperator(n);
     if (op.Password <= 0) return;
     Table->Append();
@@ -24,7 +24,7 @@ void TEcrWriteOperatorsThread::DoWork() {
   if (!OpenEcrSession()) return;
   SessionCloser closer(*Commands);
   ForEachEcrRow(*this, [this](int n) {
-    SetStatus(FormatNumber("Write operator %d", n));
+    SetStatus(FormatNumber("Write operator %d", n), n, 0);
     if (Table->Locate("Number", FieldValue::Number(n)))
       Commands->WriteOperator(n, Table->AsString("Name"), int(Table->AsInteger("Password")));
     else

@@ -9,7 +9,7 @@ void TEcrTextLineThread::ReadLines() {
   SessionCloser closer(*Commands);
   PendingRowCanceller canceller(*Table);
   ForEachEcrRow(*this, [this](int n) {
-    SetStatus(FormatNumber(ReadStatus(), n));
+    SetStatus(FormatNumber(ReadStatus(), n), n, 0);
     FieldValue value = ReadValue(n);
     Table->Append();
     Table->SetInteger("Line", n);
@@ -22,7 +22,7 @@ void TEcrTextLineThread::WriteLines() {
   if (!OpenEcrSession()) return;
   SessionCloser closer(*Commands);
   ForEachEcrRow(*this, [this](int n) {
-    SetStatus(FormatNumber(WriteStatus(), n));
+    SetStatus(FormatNumber(WriteStatus(), n), n, 0);
     if (Table->Locate("Line", FieldValue::Number(n))) {
       const FieldValue value = Table->Value(ValueField());
       WriteValue(n, &value);

@@ -27,4 +27,11 @@ std::string LogoLineCode(const TPixelImage& logo, int y);
 // their number reaches maxBlackChar: the printer may fail on it.
 bool TooManyBlackDots(const TPixelImage& logo, int maxBlackChar);
 
+// The black dots of a fitted picture, and the most that the check above counts in one line.
+struct LogoDots {
+  int Black = 0;
+  int MostCountedInALine = 0;
+};
+LogoDots CountLogoDots(const TPixelImage& logo);
+
 }  // namespace till

@@ -72,6 +72,14 @@ void TfrmFrameLogo::LoadPicture(const std::string& path) {
   if (TooManyBlackDots(*shown_, maxBlackChar_)) ShowMessageBox(kTooManyBlackDots, mkWarning);
 }
 
+std::string TfrmFrameLogo::PictureNote() const {
+  if (!shown_) return "No logo loaded: \"Load logo from file\" takes a black-and-white picture of 384 x 64 dots.";
+  const LogoDots dots = CountLogoDots(*shown_);
+  return std::to_string(kLogoWidth) + " x " + std::to_string(kLogoHeight) + " dots, " + std::to_string(dots.Black) +
+         " black; at most " + std::to_string(dots.MostCountedInALine) + " in one line (the printer's limit: " +
+         std::to_string(maxBlackChar_) + ")";
+}
+
 void TfrmFrameLogo::RequirePicture() const {
   if (!shown_) throw std::runtime_error(kNoLogo);
 }

@@ -31,6 +31,11 @@ class TfrmFrameLogo : public TfrmBaseFrame {
   const std::optional<TPixelImage>& ShownPicture() const { return shown_; }
   const std::string& PicturePath() const { return picturePath_; }
 
+  bool ShowsPicture() const override { return true; }
+  const TPixelImage* Picture() const override { return shown_ ? &*shown_ : nullptr; }
+  // "384 x 64 dots, 812 black; at most 96 in one line (the printer's limit: 250)".
+  std::string PictureNote() const override;
+
   // W14;<row>;<digits>; for the 64 lines.
   std::vector<std::string> WriteCommandLines() const;
 

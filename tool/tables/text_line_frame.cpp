@@ -7,6 +7,7 @@ namespace till {
 
 TfrmTextLineFrame::TfrmTextLineFrame(IFrameHost& host, const TTextLinePage& page, bool offersRead)
     : TfrmBaseFrame(host), page_(page) {
+  GridLook.FixedPitch = true;
   if (offersRead) AddAction(EcrAction("read", page_.ReadAction, page_.Category, [this] { ReadLines(); }));
   AddAction(EcrAction("write", page_.WriteAction, page_.Category, [this] { WriteLines(); }));
   AddAction(

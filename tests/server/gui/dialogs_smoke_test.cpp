@@ -2,6 +2,9 @@
 // values they open with, and the checks they show before anything touches the line.
 #include <gtest/gtest.h>
 
+#include <QTranslator>
+#include <cstdlib>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -146,7 +149,8 @@ TEST_F(HubDialogs, SettingsPagesShowCurrentValuesAndBadOffsetKeepsDialogOpen) {
 
 TEST_F(HubDialogs, SearchChecksOptionsThenReportsThePortFailureAndGivesTheOptionsBack) {
   TfmSearch window(*hub);
-  EXPECT_EQ(window.windowTitle(), "Search for ECRs on COM1");
+  // The device the server's line is on (the INI's Device here), not the stored port name.
+  EXPECT_EQ(window.windowTitle().toStdString(), "Search for ECRs on " + (home / "no-such-tty").string());
   EXPECT_EQ(window.eFromEcr->text(), "1");
   EXPECT_EQ(window.eToEcr->text(), "8");
   ASSERT_EQ(window.clbSpeeds->count(), 8);
@@ -191,7 +195,7 @@ TEST_F(HubDialogs, SearchChecksOptionsThenReportsThePortFailureAndGivesTheOption
 
 TEST_F(HubDialogs, LineTestChecksTheNumberAndShowsThePortError) {
   TfmTest window(*hub);
-  EXPECT_EQ(window.lblPort->text(), "port: COM1  speed: 4800");
+  EXPECT_EQ(window.lblPort->text().toStdString(), "port: " + (home / "no-such-tty").string() + "  speed: 4800");
   for (QLabel* counter : {window.lblSended, window.lblReceived, window.lblCrcErrors,
                           window.lblByteTimeouts, window.lblTimeouts}) {
     EXPECT_EQ(counter->text(), "0") << counter->objectName().toStdString();
@@ -213,6 +217,33 @@ TEST_F(HubDialogs, LineTestChecksTheNumberAndShowsThePortError) {
   EXPECT_TRUE(messages[0].contains("no-such-tty")) << messages[0].toStdString();
   EXPECT_EQ(window.lblSended->text(), "0");
   EXPECT_TRUE(window.btnStart->isEnabled());
+}
+
+TEST_F(HubDialogs, TheSearchLogSpeaksTheInterfaceLanguage) {
+  const std::string line = "Testing for ECR 3 at speed 9600 ... None";
+  EXPECT_EQ(TfmSearch::LogLine(line).toStdString(), line);  // English: as the thread wrote it
+  const char* bin = std::getenv("TILL_BIN_DIR");
+  ASSERT_NE(bin, nullptr) << "run through ctest, which names the folder of tillhub.BGR";
+  QTranslator bulgarian;
+  ASSERT_TRUE(bulgarian.load(QString::fromLocal8Bit(bin) + "/tillhub.BGR"));
+  QApplication::installTranslator(&bulgarian);
+  EXPECT_EQ(TfmSearch::LogLine(line), QString::fromUtf8("Проверка за ЕКА 3 при скорост 9600 ... Няма"));
+  EXPECT_EQ(TfmSearch::LogLine("Testing for ECR 12 at speed 4800 ... InLine"),
+            QString::fromUtf8("Проверка за ЕКА 12 при скорост 4800 ... InLine"));
+  EXPECT_EQ(TfmSearch::LogLine("Exception !\r\nno such tty"), QString::fromUtf8("Изключение !\r\nno such tty"));
+  QApplication::removeTranslator(&bulgarian);
+}
+
+TEST_F(HubDialogs, ARunsDeviceGoesBeforeTheIniOnesForSearchAndLineTest) {
+  hub.reset();
+  HubOverrides run;
+  run.Device = (home / "run-tty").string();
+  hub = std::make_unique<THub>(reactor, HubPaths{home.path(), "tillhub"}, run);
+  EXPECT_EQ(hub->LineDevice(), run.Device);
+  TfmTest test(*hub);
+  EXPECT_EQ(test.lblPort->text().toStdString(), "port: " + run.Device + "  speed: 4800");
+  TfmSearch search(*hub);
+  EXPECT_EQ(search.windowTitle().toStdString(), "Search for ECRs on " + run.Device);
 }
 
 TEST(LanguageDialog, OffersTheFilesBesideTheExecutableAndShowsTheActiveOne) {

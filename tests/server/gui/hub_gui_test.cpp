@@ -200,6 +200,27 @@ TEST_F(HubGuiTest, LostPortShowsItsIconUntilTheLineIsBack) {
   EXPECT_FALSE(status->lblSerialPort->styleSheet().contains("red"));
 }
 
+TEST_F(HubGuiTest, StatusWindowSaysWhyTheServerStoppedAfterAFailedStart) {
+  reactor.Invoke([this] { hub->Stop(); });
+  sim.CloseLine();
+  EXPECT_FALSE(main->StartServer());
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  TfmEcrSrvStatus* status = main->StatusWindow();
+  status->UpdateView();
+  EXPECT_EQ(status->lblSerialPort->text(), "");  // "Server STOPPED" is the caption column
+  const QString why = status->lblSpeed->text();
+  EXPECT_TRUE(why.contains(QString::fromStdString((home / "line").string()))) << why.toStdString();
+  EXPECT_TRUE(status->lblSpeed->styleSheet().contains("red"));
+  EXPECT_NE(hub->Monitor().RenderText().find("Start failed\t: "), std::string::npos);
+
+  // The next start that works clears it.
+  sim.ReopenLine();
+  ASSERT_TRUE(main->StartServer());
+  status->UpdateView();
+  EXPECT_FALSE(status->lblSpeed->styleSheet().contains("red"));
+  EXPECT_EQ(hub->Monitor().RenderText().find("Start failed"), std::string::npos);
+}
+
 TEST_F(HubGuiTest, PromptGuardsStopOneAtATime) {
   SetAdminPassword("pw");
   int nestedDialogs = 0;

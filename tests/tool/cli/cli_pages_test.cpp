@@ -120,7 +120,7 @@ TEST_F(CliPages, GotoAliasRunsGotoLine) {
   EXPECT_NE(out.str().find(HelpLine("goto", "Same as goto-line")), std::string::npos) << out.str();
   EXPECT_NE(out.str().find(HelpLine("delete", "Same as clear-selected")), std::string::npos) << out.str();
 
-  EXPECT_EQ(Run({"--model", "VX-25", "items", "goto"}), 1);
+  EXPECT_EQ(Run({"--model", "VX-25", "items", "goto"}), 2);  // its value is missing
   EXPECT_NE(err.str().find("goto-line needs"), std::string::npos) << err.str();
   EXPECT_EQ(Run({"--model", "VX-25", "items", "delete"}), 2);
   EXPECT_NE(err.str().find("clear-selected works on the rows given with --rows"), std::string::npos) << err.str();

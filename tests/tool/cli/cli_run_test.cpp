@@ -130,7 +130,7 @@ TEST_F(CliRunTest, ReadWritesTheTableToStandardOutputOrToTheFile) {
   EXPECT_EQ(record.written, (std::vector<int64_t>{1, 2, 3}));
   test::WriteFile(dir / "bad.csv", "Code;Name\r\n1;a\r\nzz;b\r\n");
   EXPECT_EQ(Run({"operators", "write", "-i", Path("bad.csv")}), 1);
-  EXPECT_NE(err.str().find("Error: Line 3, column \"Code\""), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("tillprog-cli: Line 3, column \"Code\""), std::string::npos) << err.str();
 }
 
 TEST_F(CliRunTest, RowsPickTheSelectedFormOfTheAction) {
@@ -146,12 +146,12 @@ TEST_F(CliRunTest, RowsPickTheSelectedFormOfTheAction) {
 TEST_F(CliRunTest, ArgumentsAnswerTheFileAndInputBoxesInOrder) {
   ASSERT_EQ(Run({"operators", "make-read-file", Path("R.txt")}), 0) << err.str();
   EXPECT_EQ(test::ReadFile(dir / "R.txt"), ".RO\r\nR2;0;\r\n");
-  EXPECT_EQ(Run({"operators", "make-read-file"}), 1);
+  EXPECT_EQ(Run({"operators", "make-read-file"}), 2);  // a usage error
   EXPECT_NE(err.str().find("make-read-file needs a FILE argument"), std::string::npos) << err.str();
   EXPECT_EQ(Run({"operators", "make-read-file", Path("ABCDEFGHIJKLMNOPQRSTUVWXYZ.t")}), 1);
-  EXPECT_NE(err.str().find("Error: The file name is too long!"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("tillprog-cli: The file name is too long!"), std::string::npos) << err.str();
   EXPECT_EQ(Run({"operators", "fail"}), 1);
-  EXPECT_NE(err.str().find("Error: It broke"), std::string::npos);
+  EXPECT_NE(err.str().find("tillprog-cli: It broke"), std::string::npos);
 
   // The count goes to the settings file, the run's overrides do not.
   ASSERT_EQ(Run({"--ecr", "7", "--model", "VX-25RS-04", "operators", "set-count", "123"}), 0) << err.str();
@@ -164,7 +164,8 @@ TEST_F(CliRunTest, ArgumentsAnswerTheFileAndInputBoxesInOrder) {
 
 TEST_F(CliRunTest, QuestionsNeedYes) {
   test::WriteFile(dir / "ops.csv", "Code;Name\r\n10;a\r\n");
-  EXPECT_EQ(Run({"operators", "delete-all", "-i", Path("ops.csv"), "-o", Path("after.csv")}), 1);
+  // The command line lacks its --yes: a usage error.
+  EXPECT_EQ(Run({"operators", "delete-all", "-i", Path("ops.csv"), "-o", Path("after.csv")}), 2);
   EXPECT_NE(err.str().find("Delete ALL operators ?"), std::string::npos) << err.str();
   EXPECT_NE(err.str().find("--yes"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(dir / "after.csv"));

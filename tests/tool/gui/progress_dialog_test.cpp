@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <atomic>
 #include <stdexcept>
@@ -24,6 +26,7 @@ class FakeWorker : public TSmProgressThread {
  public:
   int Rows = -1;  // -1: until cancelled
   int FailAt = 0;
+  int Total = -1;  // >= 0: each row is reported with its count (0: total unknown)
   bool FailOnCancel = false;
   std::atomic<int> Done{0};
 
@@ -32,7 +35,8 @@ class FakeWorker : public TSmProgressThread {
   void DoWork() override {
     for (int n = 1; Rows < 0 || n <= Rows; ++n) {
       if (n == FailAt) throw std::runtime_error("ECR answered with an error on row " + std::to_string(n));
-      SetStatus("Row " + std::to_string(n));
+      if (Total >= 0) SetStatus("Row " + std::to_string(n), n, Total);
+      else SetStatus("Row " + std::to_string(n));
       Done = n;
       if (Terminated()) {
         if (FailOnCancel) throw std::runtime_error("Connection closed");
@@ -83,6 +87,45 @@ TEST_F(ProgressDialogTest, ARunThatEndsClosesTheDialogByItself) {
   EXPECT_TRUE(boxes.shown.empty());
   EXPECT_FALSE(FormExists());
   EXPECT_EQ(worker.OnProgress, nullptr);  // the dialog let go of the worker
+}
+
+TEST_F(ProgressDialogTest, ACountingWorkerFillsTheBarAndTheFigures) {
+  struct Case {
+    int total;
+    int maximum;        // of the bar: 0 means busy
+    const char* count;  // at row 3
+  };
+  for (const Case& c : {Case{40, 40, "3 of 40 (5%)"}, Case{0, 0, "3"}}) {
+    SCOPED_TRACE(c.total);
+    FakeWorker worker;
+    worker.Total = c.total;
+    int maximum = -1, value = -1;
+    QString count, time;
+    bool frame = true, readOnly = false;
+    runner.OnShow = [&](TSmallProgressForm& f) {
+      // Read while row 3 is on show, then cancel once that call has been served.
+      QObject::connect(&f, &TSmallProgressForm::StatusShown, &f, [&](const QString& text) {
+        if (text != "Row 3") return;
+        maximum = f.pbProgress->maximum();
+        value = f.pbProgress->value();
+        count = f.lblCount->text();
+        time = f.lblTime->text();
+        frame = f.eStat->hasFrame();
+        readOnly = f.eStat->isReadOnly();
+        QMetaObject::invokeMethod(&f, [&f] { f.btnCancel->click(); }, Qt::QueuedConnection);
+      });
+    };
+    EXPECT_TRUE(RunShowingError(runner, worker, "Read ALL item lines from ECR 1"));
+    EXPECT_EQ(maximum, c.maximum);
+    // Two rows finished while the third is read.
+    if (c.total > 0) {
+      EXPECT_EQ(value, 2);
+    }
+    EXPECT_EQ(count.toStdString(), c.count);
+    EXPECT_TRUE(time.startsWith("elapsed 0:0")) << time.toStdString();
+    EXPECT_FALSE(frame);
+    EXPECT_TRUE(readOnly);
+  }
 }
 
 TEST_F(ProgressDialogTest, CancelAndTheCloseBoxStopAReportingWorkerWithoutAnError) {

@@ -54,7 +54,9 @@ TEST(EcrSrvRPRCommands, RefusedTakeClosesTheConnection) {
   };
   const Case cases[] = {
       {2, "Error !\r\nOther program has taked ECR in command set RPR.\r\nStop it and try again."},
-      {8, "Error in COP_REQUEST: 8"},
+      // The known text first, then what it means and where to change it.
+      {8, "Error in COP_REQUEST: 8\r\n\r\nThe ECR server refused the password.\r\n"
+          "Enter the server password in Configuration > ECR Server."},
       {20, "Error in COP_REQUEST: 20"},
   };
   for (const Case& c : cases) {

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "tests/support/child_process.h"
+#include "tests/support/hub_client.h"
 #include "tests/tool/offline/ftp_server_fixture.h"
 #include "tests/tool/offline/offline_fixture.h"
 #include "tool/offline/ftp_client.h"
@@ -134,8 +135,24 @@ TEST_F(FtpRoundTrip, AWrongPasswordFailsWithoutShowingIt) {
     FAIL() << "logged in with a wrong password";
   } catch (const EOfflineError& e) {
     EXPECT_EQ(std::string(e.what()).find("wrong-Secret-77"), std::string::npos) << e.what();
+    // Said in words, with the user and where to change it.
+    EXPECT_EQ(std::string(e.what()).rfind("The FTP server 127.0.0.1 refused the login of user \"" +
+                                              std::string(FtpServer::kUser) + "\"", 0),
+              0u)
+        << e.what();
+    EXPECT_NE(std::string(e.what()).find("FTP settings"), std::string::npos);
   }
   EXPECT_FALSE(ftp.Connected());
+
+  // Nobody at that port: said so, with the address.
+  ftp.Port = test::FreeTcpPort();
+  try {
+    ftp.Connect();
+    FAIL() << "connected to a closed port";
+  } catch (const EOfflineError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("No FTP server answers at 127.0.0.1:" + std::to_string(ftp.Port), 0), 0u)
+        << e.what();
+  }
 }
 
 // Hand-made table command files, as the pages write them.
@@ -213,7 +230,7 @@ TEST_F(FtpRoundTrip, UploadStopsAtAMissingFileAndDownloadRefusesOutsideNames) {
   const auto cmd = MakeFile(set, "CMD_000001.CMD",
                             {"LOGNR=01;", "EXEC=A_000001.TXT;A_R_000001.RO;", "EXEC=B_000001.TXT;;", "RESP=RSP_000001.RSP;"});
   EXPECT_EQ(Cli({"cmd-set", "upload", cmd.string()}), 1);
-  EXPECT_EQ(err.str(), "File: " + (set / "B_000001.TXT").string() + " not found!\n");
+  EXPECT_EQ(err.str(), "tillprog-cli: File: " + (set / "B_000001.TXT").string() + " not found!\n");
   EXPECT_TRUE(std::filesystem::exists(ftpRoot / "A_000001.TXT"));  // put before the stop
   EXPECT_FALSE(std::filesystem::exists(ftpRoot / "CMD_000001.CMD"));
 

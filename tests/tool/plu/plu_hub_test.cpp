@@ -66,10 +66,9 @@ TEST_F(PluHub, ReadsAllLinesOfA2500LineModel) {
   ASSERT_EQ(Ecr("W0;2500;9999;LAST;999999.99;0;9;99;8;1;0;0;12345;"), "0;2500;");
   auto page = MakePage(host, "TfrmFramePluTableBG", 2500);
   MemTable& t = page->MemTable;
-  host.answers = {true};
+  // Empty lines are nothing to lose: no question.
   page->FindAction("read")->Execute();
-  EXPECT_EQ(host.messages.front(), "Reading ALL items from ECR will destroy existing item lines!\r\nAre you sure ?");
-  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  EXPECT_TRUE(host.messages.empty()) << host.messages.front();
   EXPECT_EQ(t.RecordCount(), 2500u);
   Line(t, 5);
   EXPECT_EQ(t.AsInteger("PLU"), 55);
@@ -90,11 +89,22 @@ TEST_F(PluHub, ReadsAllLinesOfA2500LineModel) {
   EXPECT_EQ(t.RecNo(), 4u);
   t.First();
   EXPECT_EQ(t.AsInteger("Line"), 1);
-  EXPECT_NE(host.progress.str().find("Read ALL item lines from ECR 1: Read item line 2500 of 2500"), std::string::npos);
+  const std::string progress = host.progress.str();
+  EXPECT_NE(progress.find("Read ALL item lines from ECR 1\n"), std::string::npos) << progress;
+  EXPECT_NE(progress.find("\rRead item line 2500 of 2500 "), std::string::npos);
+  EXPECT_NE(progress.find("\nRead 2500 item lines from ECR 1 in "), std::string::npos);
   const auto sent = Blocks();
   ASSERT_EQ(sent.size(), 2500u);
   EXPECT_EQ(sent.front(), "R0;1;");
   EXPECT_EQ(sent.back(), "R0;2500;");
+
+  // Now the lines hold items: the read asks first, and No reads nothing.
+  host.answers = {false};
+  page->FindAction("read")->Execute();
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages.front(), "Reading ALL items from ECR will destroy existing item lines!\r\nAre you sure ?");
+  EXPECT_EQ(Blocks().size(), 2500u);
+  EXPECT_TRUE(Errors().empty());
 }
 
 // Rows that differ in every field, a 13- and a 5-digit barcode, empty lines between them.
@@ -161,6 +171,47 @@ TEST_F(PluHub, WriteAllAndReadBackGivesTheSameLines) {
   }
 }
 
+TEST_F(PluHub, AWriteIntoAnEcrOfAnotherModelIsRefusedBeforeAnyLineGoes) {
+  struct Case {
+    const char* ecrModel;  // what the ECR really is
+    int lines;             // the page's lines
+    const char* why;
+  };
+  const Case cases[] = {
+      {"VX-25R", 3000, "it has no item line 3000"},  // fewer lines than the chosen model
+      {"VX-25RS", 8, "it has no item line 1"},       // an item database, no item lines
+  };
+  host.connection.ModelName = "KL-200";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ecrModel);
+    UseModel(c.ecrModel);
+    auto page = MakePage(host, "TfrmFramePluTableBG", c.lines);
+    FillSample(page->MemTable, false);
+    const std::size_t before = Blocks().size();
+    host.answers = {true};
+    page->FindAction("write")->Execute();
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_EQ(Errors()[0], std::string("The ECR at logical number 1 does not look like a KL-200: ") + c.why +
+                               ".\r\nNothing was written. Check Configuration > ECR model and ECR Log. No.");
+    for (std::size_t i = before; i < Blocks().size(); ++i) EXPECT_NE(Blocks()[i].front(), 'W') << Blocks()[i];
+    host.messages.clear();
+    host.kinds.clear();
+  }
+  // The right model: the check reads the first and the last line, then the lines go.
+  UseModel("VX-25R");
+  auto page = MakePage(host, "TfrmFramePluTableBG", 8);
+  FillSample(page->MemTable, false);
+  const std::size_t before = Blocks().size();
+  host.answers = {true};
+  page->FindAction("write")->Execute();
+  ASSERT_TRUE(Errors().empty()) << Errors().front();
+  const auto sent = Blocks();
+  ASSERT_GE(sent.size(), before + 3);
+  EXPECT_EQ(sent[before], "R0;1;");
+  EXPECT_EQ(sent[before + 1], "R0;8;");
+  EXPECT_EQ(sent[before + 2].rfind("W0;1;", 0), 0u) << sent[before + 2];
+}
+
 TEST_F(PluHub, ReducedPagesSendLineNamePriceAndVatOnly) {
   UseModel("VX-20");
   auto page = MakePage(host, "TfrmFramePluTableVX20", 0);
@@ -179,7 +230,8 @@ TEST_F(PluHub, ReducedPagesSendLineNamePriceAndVatOnly) {
   page->FindAction("write-selected")->Execute();
   EXPECT_EQ(host.messages.front(), "Write selected items to ECR\r\nAre you sure ?");
   ASSERT_TRUE(Errors().empty()) << Errors().front();
-  EXPECT_EQ(Blocks(), std::vector<std::string>{"W0;5;0;JUICE;1.25;0;0;0;3;0;0;0;0;"});
+  // The check of the ECR reads the first and the last line of the job; then the one write.
+  EXPECT_EQ(Blocks(), (std::vector<std::string>{"R0;1;", "R0;5;", "W0;5;0;JUICE;1.25;0;0;0;3;0;0;0;0;"}));
 }
 
 TEST_F(PluHub, AnEcrAnsweringVat9StopsTheReadWithTheVatMessage) {
@@ -254,7 +306,8 @@ TEST_F(PluHub, DatabaseWalkSkipsGapsAndBlankNamesThenDeletes) {
   EXPECT_FALSE(t.Locate("Plu", FieldValue::Number(4)));
   EXPECT_TRUE(t.Locate("Plu", FieldValue::Number(1234567890123456)));
   const std::string progress = host.progress.str();
-  EXPECT_NE(progress.find("Read ALL items from ECR 1: Read items 3"), std::string::npos);
+  EXPECT_NE(progress.find("Read ALL items from ECR 1\n"), std::string::npos);
+  EXPECT_NE(progress.find("\rRead items 3 "), std::string::npos);
   EXPECT_EQ(progress.find("Read items 4"), std::string::npos);
 
   // Change one item and write it alone (no selection: the current item).

@@ -338,6 +338,48 @@ TEST_F(MainLogicTest, ChoosingTheCurrentModelChangesNothing) {
   EXPECT_NE(test::ReadFile(Ini()).find("EcrModel=KL-200\r\n"), std::string::npos);
 }
 
+TEST_F(MainLogicTest, AModelSwitchNamesThePagesWhoseRowsItWouldDrop) {
+  logic.Settings.EcrModelIndex = 9;  // three pages
+  logic.BuildPages();
+  const std::string plain = TfmMainLogic::kModelSwitchQuestion;
+  EXPECT_EQ(logic.ModelSwitchQuestion(17), plain);  // fresh pages: nothing to lose
+
+  auto addRow = [](MemTable& t, int code, const char* name) {
+    t.Append();
+    t.SetInteger("Code", code);
+    t.SetString("Name", name);
+    t.Post();
+  };
+  addRow(Page(0).MemTable, 1, "read from the ECR");
+  addRow(Page(2).MemTable, 1, "typed");
+  std::vector<std::string> holding = {logic.Pages()[0].Caption, logic.Pages()[2].Caption};
+  EXPECT_EQ(logic.PagesHoldingData(), holding);
+  const std::string question = logic.ModelSwitchQuestion(17);
+  EXPECT_EQ(question.rfind(plain + "\r\n", 0), 0u) << question;  // the known text stays first
+  EXPECT_NE(question.find("KL-200"), std::string::npos);
+  EXPECT_NE(question.find("\r\n    " + holding[0] + "\r\n    " + holding[1] + "\r\n"), std::string::npos) << question;
+  EXPECT_EQ(question.find(logic.Pages()[1].Caption), std::string::npos);
+
+  // An edit of one value counts; so does a deleted row.
+  Page(1).MemTable.Append();
+  Page(1).MemTable.SetInteger("Code", 5);
+  Page(1).MemTable.Post();
+  logic.SavePage(1, (dir / "p1.csv").string());
+  Page(1).MemTable.Edit();
+  Page(1).MemTable.SetString("Name", "x");
+  Page(1).MemTable.Post();
+  EXPECT_EQ(logic.PagesHoldingData().size(), 3u);
+
+  // Saved, loaded or cleared: nothing left to lose.
+  logic.SavePage(0, (dir / "p0.csv").string());
+  logic.LoadPage(1, (dir / "p1.csv").string());
+  logic.NewPage(2);
+  EXPECT_TRUE(logic.PagesHoldingData().empty());
+  Page(0).MemTable.First();
+  Page(0).MemTable.Delete();
+  EXPECT_EQ(logic.PagesHoldingData(), std::vector<std::string>{logic.Pages()[0].Caption});
+}
+
 TEST_F(MainLogicTest, TitleCarriesThreePartsOfTheVersion) {
   std::string version = VersionNumber();
   version.erase(version.rfind('.'));

@@ -13,12 +13,18 @@ TEST(ProgressRunner, TerminalLineShowsEachStatusInPlaceAndEndsTheLine) {
   job.Statuses = {"Write department 10 of 11", "Write department 11 of 11", "Done"};
   std::ostringstream out;
   TerminalProgressRunner runner(out);
+  const auto start = ProgressLine::Clock::now();
+  runner.Now = [start] { return start; };
   runner.RunWithProgress(job, "Write departments to ECR 3");
 
-  // Each redraw starts at the line's beginning; a shorter text blanks the rest of the longer one.
-  const std::string head = "\rWrite departments to ECR 3: ";
-  const std::string expected = head + head + "Write department 10 of 11" + head + "Write department 11 of 11" +
-                               head + "Done" + std::string(21, ' ') + "\n";
+  // The caption heads the run; each redraw starts at the line's beginning, a shorter text blanks
+  // the rest of the longer one; a successful run ends with its summary.
+  const std::string expected =
+      "Write departments to ECR 3\n"
+      "\rWrite department 10 of 11 (elapsed 0:00)"
+      "\rWrite department 11 of 11 (elapsed 0:00)"
+      "\rDone (elapsed 0:00)" + std::string(21, ' ') + "\n"
+      "Write departments to ECR 3 in 0 s\n";
   EXPECT_EQ(out.str(), expected);
   EXPECT_FALSE(job.Error);
   // The run's hooks do not outlive it.

@@ -29,8 +29,12 @@ bool SawCommand(const FakeHub& hub) {
 
 TEST(ProgressSession, RefusedConnectionShowsOneBoxWithTheWorkersWording) {
   const uint16_t port = FreePort();
+  // The socket's own text, then where the tool tried to go and what to do about it.
   const std::string socketText = "Error code: " + std::to_string(ECONNREFUSED) +
-                                 "\r\nSocket connect error !\r\n" + std::strerror(ECONNREFUSED);
+                                 "\r\nSocket connect error !\r\n" + std::strerror(ECONNREFUSED) +
+                                 "\r\n\r\nECR server: 127.0.0.1:" + std::to_string(port) +
+                                 "\r\nNothing answers there: start Tillhub on that computer"
+                                 "\r\nCheck the address and port in Configuration > ECR Server.";
   PluTableReader plu;
   InLineReader inLine;
   plu.Connection.ServerPort = inLine.Connection.ServerPort = port;
@@ -116,7 +120,7 @@ TEST(ProgressSession, CtrlCCancelsTheRunWithoutErrorAndRestoresTheHandler) {
   EXPECT_TRUE(worker.Terminated());
   EXPECT_FALSE(worker.Error);  // the failed read of a cancelled run is not an error
   EXPECT_EQ(CurrentSigint().sa_handler, &MarkerHandler);
-  EXPECT_NE(out.str().find("\rRead operators from ECR 1: Read operator 1"), std::string::npos);
+  EXPECT_EQ(out.str().rfind("Read operators from ECR 1\n\rRead operator 1 (elapsed 0:0", 0), 0u) << out.str();
   EXPECT_TRUE(hub.WaitUntil([&] { return hub.Closed() == 1; }));
   sigaction(SIGINT, &before, nullptr);
 }

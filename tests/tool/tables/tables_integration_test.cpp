@@ -210,7 +210,9 @@ TEST_F(TablesOnSim, FailuresOtherThanTheTableEndAreShown) {
   host.connection.ServerPassword = "wrong";
   TfrmFrameOperators page(host);
   Run(page, "read");
-  EXPECT_EQ(Errors(), std::vector<std::string>{"Error in COP_REQUEST: 8"});
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_EQ(Errors()[0].rfind("Error in COP_REQUEST: 8\r\n", 0), 0u) << Errors()[0];
+  EXPECT_NE(Errors()[0].find("refused the password"), std::string::npos) << Errors()[0];
   EXPECT_TRUE(page.MemTable.IsEmpty());
 
   // A server that is not there: the socket's own text, without the server wording.
@@ -219,6 +221,10 @@ TEST_F(TablesOnSim, FailuresOtherThanTheTableEndAreShown) {
   ASSERT_EQ(Errors().size(), 2u);
   EXPECT_EQ(Errors().back().find("No connection to ECR Server !"), std::string::npos) << Errors().back();
   EXPECT_NE(Errors().back().find("refused"), std::string::npos) << Errors().back();
+  EXPECT_NE(Errors().back().find("ECR server: 127.0.0.1:" + std::to_string(host.connection.ServerPort) + "\r\n"),
+            std::string::npos)
+      << Errors().back();
+  EXPECT_NE(Errors().back().find("Configuration > ECR Server"), std::string::npos);
 }
 
 }  // namespace
