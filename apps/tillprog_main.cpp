@@ -195,13 +195,13 @@ int main(int argc, char** argv) {
   app.setApplicationName("tillprog");
   // Alt+letter on every menu and button of every window.
   app.installEventFilter(new till::TAccessKeyFilter(&app));
-  // The user's language where a translation is beside the program (tillprog_bg.qm); English
-  // otherwise.
-  till::InstallTillprogTranslation(app, QLocale(), QCoreApplication::applicationDirPath());
-
   // The settings live beside the program, named like it with ".INI".
   const std::filesystem::path program = QFileInfo(QCoreApplication::applicationFilePath())
                                             .absoluteFilePath().toStdString();
+  // The user's language where a translation is among the program's files (tillprog_bg.qm:
+  // beside the program, or in <prefix>/share/tillprog installed); English otherwise.
+  till::InstallTillprogTranslation(
+      app, QLocale(), QString::fromStdString(till::ProgramDataBase(program).parent_path().string()));
   // Installed, they live in the user's configuration folder instead.
   const std::filesystem::path folder =
       home.empty() ? till::DefaultProgramHome(program, "tillprog") : std::filesystem::path(home);

@@ -1,6 +1,6 @@
-# Where everything goes when installed, in three components that become the three Debian
-# packages: server (tillhubd, ecrsim, units, system user; no Qt), tray (tillhub) and tool
-# (tillprog, tillprog-cli).
+# Where everything goes when installed, in four components that become the four Debian
+# packages: server (tillhubd, ecrsim, units, system user; no Qt), tray (tillhub), tool
+# (tillprog, tillprog-cli) and bridge (tillhub-bridge, its unit; no Qt).
 include(GNUInstallDirs)
 
 set(TILL_SYSTEMD_UNIT_DIR "lib/systemd/system" CACHE STRING "systemd unit folder (relative: under the prefix)")
@@ -96,6 +96,7 @@ install(FILES ${man}/tillprog-cli.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 
 install(FILES ${pkg}/completions/tillprog-cli DESTINATION ${TILL_BASH_COMPLETION_DIR} COMPONENT tool)
 if(TARGET tillprog)
   install(TARGETS tillprog RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tool)
+  install(FILES ${bin}/tillprog_bg.qm DESTINATION ${CMAKE_INSTALL_DATADIR}/tillprog COMPONENT tool)
   install(FILES ${bin}/tillprog.html ${bin}/tillprog_BGR.html
           DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tillprog COMPONENT tool)
   install(FILES ${pkg}/tillprog.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT tool)
@@ -103,3 +104,14 @@ if(TARGET tillprog)
   install(FILES ${man}/tillprog.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT tool)
 endif()
 till_install_package_docs(tool tillprog)
+
+# --- bridge ---------------------------------------------------------------------------------
+if(TARGET tillhub-bridge)
+  install(TARGETS tillhub-bridge RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT bridge)
+  install(FILES ${pkg}/tillhub-bridge.service DESTINATION ${TILL_SYSTEMD_UNIT_DIR} COMPONENT bridge)
+  install(FILES ${pkg}/tillhub-bridge.sysusers DESTINATION ${TILL_SYSUSERS_DIR} RENAME tillhub-bridge.conf
+          COMPONENT bridge)
+  install(FILES ${pkg}/tillhub-bridge.INI.example ${CMAKE_SOURCE_DIR}/bridge/tillhub-event.schema.json
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tillhub-bridge COMPONENT bridge)
+  till_install_package_docs(bridge tillhub-bridge)
+endif()

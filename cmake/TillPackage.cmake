@@ -14,17 +14,23 @@ set(CPACK_COMPONENTS_ALL server tool)
 if(TARGET tillhub)
   list(APPEND CPACK_COMPONENTS_ALL tray)
 endif()
+if(TARGET tillhub-bridge)
+  list(APPEND CPACK_COMPONENTS_ALL bridge)
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 
 set(ctl ${CMAKE_BINARY_DIR}/packaging/control)
-file(MAKE_DIRECTORY ${ctl}/server ${ctl}/tray)
+file(MAKE_DIRECTORY ${ctl}/server ${ctl}/tray ${ctl}/bridge)
 file(COPY_FILE ${CMAKE_SOURCE_DIR}/packaging/debian/tillhubd.postinst ${ctl}/server/postinst)
 file(CHMOD ${ctl}/server/postinst FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
      GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 file(COPY_FILE ${CMAKE_SOURCE_DIR}/packaging/debian/tillhub.conffiles ${ctl}/tray/conffiles)
+file(COPY_FILE ${CMAKE_SOURCE_DIR}/packaging/debian/tillhub-bridge.postinst ${ctl}/bridge/postinst)
+file(CHMOD ${ctl}/bridge/postinst FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+     GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 set(CPACK_DEBIAN_SERVER_PACKAGE_NAME tillhubd)
 set(CPACK_DEBIAN_SERVER_PACKAGE_SECTION net)
@@ -58,5 +64,20 @@ string(CONCAT CPACK_COMPONENT_TOOL_DESCRIPTION
   "configuration, reports) through the ECR server, keeps them as CSV files\n"
   "and prepares command sets that travel by FTP or SD card. tillprog-cli\n"
   "does every page action from the command line.")
+
+set(CPACK_DEBIAN_BRIDGE_PACKAGE_NAME tillhub-bridge)
+set(CPACK_DEBIAN_BRIDGE_PACKAGE_SECTION net)
+set(CPACK_DEBIAN_BRIDGE_PACKAGE_CONTROL_EXTRA ${ctl}/bridge/postinst)
+set(CPACK_DEBIAN_BRIDGE_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+string(CONCAT CPACK_COMPONENT_BRIDGE_DESCRIPTION
+  "sales events of cash registers to an MQTT broker
+"
+  "tillhub-bridge listens to the ECR server tillhubd for what the cash
+"
+  "registers report while they sell and publishes each event as a JSON
+"
+  "document to an MQTT broker, keeping every event in an on-disk queue
+"
+  "until the broker has acknowledged it.")
 
 include(CPack)
