@@ -21,6 +21,7 @@
 #include "tests/support/test_frame_host.h"
 #include "tool/shell/csv_table_format.h"
 #include "tool/shell/ecr_model.h"
+#include "tool/pages/page_catalog.h"
 #include "tool/shell/frame_class.h"
 
 namespace {
@@ -99,7 +100,10 @@ bool SameFieldNames(const MemTable& a, const MemTable& b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  static const std::vector<const TFrameClass*> classes = FrameClasses();
+  static const std::vector<const TFrameClass*> classes = [] {
+    RegisterAllPages();
+    return FrameClasses();
+  }();
   Input in(data, size);
   const TFrameClass& frameClass = *classes[in.Byte() % classes.size()];
   const TEcrModel& model = ModelFor(frameClass, in.Byte());

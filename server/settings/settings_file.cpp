@@ -170,9 +170,12 @@ bool TCodeStru::Save() {
 bool TCodeStru::WriteReplace(const std::vector<uint8_t>& image) {
   try {
     ReplaceFileContents(path_, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()), 0600);
+    failedInARow_ = 0;
     return true;
   } catch (const EFileWriteError& e) {
-    WriteLog("Settings file " + path_.string() + " not saved: " + e.what());
+    // Numbered, so that a run of failures is never folded into one line of the log.
+    WriteLog("Settings file " + path_.string() + " not saved (failure " + std::to_string(++failedInARow_) +
+             " in a row): " + e.what());
     return false;
   }
 }

@@ -60,6 +60,7 @@ class TCodeStru {
  private:
   void DrawKey(std::array<uint8_t, kKeySize>& key, uint8_t& check);
   bool WriteReplace(const std::vector<uint8_t>& image);
+  int failedInARow_ = 0;  // saves that failed since the last one that worked
 
   std::filesystem::path path_;
   std::size_t size_;

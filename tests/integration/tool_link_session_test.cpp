@@ -93,7 +93,8 @@ TEST_F(ToolLinkSession, SecondSessionAndWrongPasswordAreRefused) {
       ADD_FAILURE() << "opened with code " << int(c.code);
     } catch (const EEcrCommandException& e) {
       EXPECT_EQ(e.Code(), c.code);
-      EXPECT_STREQ(e.what(), c.text);
+      // The server's text comes first; what to do about it may follow.
+      EXPECT_EQ(std::string(e.what()).rfind(c.text, 0), 0u) << e.what();
     }
     EXPECT_FALSE(other.Connected());
   }

@@ -70,7 +70,8 @@ void ProgressLine::Show(const std::string& text, std::optional<ProgressCount> co
   status_ = OneLine(text);
   if (count) meter_.Update(*count, now);
   if (style_ == ProgressStyle::Quiet) return;
-  if (style_ == ProgressStyle::Lines && lastShown_ && now - *lastShown_ < kLineInterval) return;
+  // Off a terminal only the row counts are thinned out; a status of its own (a retry) always shows.
+  if (style_ == ProgressStyle::Lines && count && lastShown_ && now - *lastShown_ < kLineInterval) return;
   Draw(now);
 }
 

@@ -163,7 +163,7 @@ TEST(CliExit, AFailedReadLeavesTheOutputFileAndHelpNamesTheExitStatuses) {
                              "127.0.0.1:" + std::to_string(FreeTcpPort()), "operators", "read", "-o", out.string()},
                             {}, 60000, env);
   EXPECT_EQ(run.status, 1) << run.err;
-  EXPECT_NE(run.err.find("\nError: "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("\ntillprog-cli: "), std::string::npos) << run.err;
   EXPECT_NE(run.err.find(out.string() + " was left as it was\n"), std::string::npos) << run.err;
   EXPECT_EQ(ReadFile(out), "kept as it was\r\n");
   EXPECT_FALSE(std::filesystem::exists(out.string() + ".partial"));

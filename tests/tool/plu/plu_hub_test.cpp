@@ -1,5 +1,8 @@
 // The item pages against a simulated ECR through a real tillhubd.
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -260,14 +263,17 @@ TEST_F(PluHub, CancelInTheMiddleKeepsTheRowsRead) {
   UseModel("VX-25R");
   for (int line = 1; line <= 8; ++line)
     Ecr("W0;" + std::to_string(line) + ";" + std::to_string(line) + ";LINE" + std::to_string(line) + ";1.00;0;1;1;2;0;0;0;0;");
-  // At line 6 the user presses Ctrl+C, and the ECR never answers that line.
-  Override([](const std::string& block) -> std::optional<std::string> {
+  // At line 6 the user presses Ctrl+C once, and the ECR never answers that line: the run waits
+  // for the row in flight only as long as its grace allows, then breaks it off.
+  auto pressed = std::make_shared<std::atomic<bool>>(false);
+  Override([pressed](const std::string& block) -> std::optional<std::string> {
     if (block == "R0;6;") {
-      std::raise(SIGINT);
+      if (!pressed->exchange(true)) std::raise(SIGINT);
       return std::string("<silent>");
     }
     return std::nullopt;
   });
+  static_cast<TerminalProgressRunner&>(host.Runner()).StopGrace = std::chrono::milliseconds(300);
   auto page = MakePage(host, "TfrmFramePluTableBG", 10);
   MemTable& t = page->MemTable;
   host.answers = {true};
