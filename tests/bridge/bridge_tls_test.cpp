@@ -87,8 +87,12 @@ TEST_F(BridgeTls, AWrongPasswordOrAnotherCaIsRefusedWithItsReason) {
   WriteIni("other-ca", "s3cret pw");
   out = CheckConfig(&status);
   EXPECT_EQ(status, 1) << out;
-  EXPECT_NE(out.find("broker: FAILED: Cannot connect to the broker 127.0.0.1:" + std::to_string(tlsPort) + " (TLS)"),
-            std::string::npos) << out;
+  // The handshake fails on the certificate: libmosquitto reports it while connecting or as the
+  // broker closing the connection, depending on which side notices first.
+  const std::string address = "127.0.0.1:" + std::to_string(tlsPort) + " (TLS)";
+  EXPECT_TRUE(out.find("broker: FAILED: Cannot connect to the broker " + address) != std::string::npos ||
+              out.find("broker: FAILED: The broker " + address + " closed the connection") != std::string::npos)
+      << out;
 }
 
 }  // namespace
