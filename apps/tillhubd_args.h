@@ -51,6 +51,28 @@ inline std::string& ProgramName() {
 // program, as a usage error does.
 Args ParseArgs(int argc, char** argv, const char* usage);
 
+// The options tillhubd and tillhub share, as their usage texts list them.
+inline constexpr char kServerOptionsUsage[] =
+    "  --home DIR      keep the INI, settings file, log, lock and socket in DIR\n"
+    "                  (default: the folder of the executable)\n"
+    "  --device PATH   serial device for this run (default: INI [Options] Device, else the\n"
+    "                  port name of the settings, COMn meaning /dev/ttyS(n-1))\n"
+    "  --speed BAUD    line speed for this run: 1200 2400 4800 9600 14400 19200 28800 38400\n"
+    "  --tcp-port N    TCP port for this run (default: the settings, 4999)\n"
+    "  --trace         write every frame on the line to the log\n"
+    "  -Q:PASSWORD     ask the copy running on this home to close (also /Q:PASSWORD)\n"
+    "  -Q              the same, with the administrator password read from standard input,\n"
+    "                  so that it does not show in the process list\n"
+    "  passwords       set passwords without the tray's dialogs, each read from standard\n"
+    "                  input as one line (on a terminal: asked twice and not shown; an empty\n"
+    "                  line sets an empty password; only the first 9 characters count).\n"
+    "                  A copy running on this home takes them at once, after the current\n"
+    "                  administrator password (read first, when one is set); otherwise the\n"
+    "                  settings file keeps them for the next start\n"
+    "    --admin       the administrator password (for -Q and the protected tray items)\n"
+    "    --set N       the password clients give to take SET N (1 to 14)\n"
+    "    --listener    the password of the listener SET 254 (also --set 254)\n";
+
 // -Q: asks the copy running on this home to close; the exit status. Without a password it is
 // read from standard input.
 int RemoteClose(const till::HubPaths& paths, const std::optional<std::string>& password);

@@ -37,7 +37,7 @@
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* kUsageHead =
     "Usage: tillhubd [--home DIR] [--device PATH] [--speed BAUD] [--tcp-port N] [--trace]\n"
     "       tillhubd [--home DIR] -Q[:PASSWORD]\n"
     "       tillhubd [--home DIR] passwords [--admin] [--set N]... [--listener]\n"
@@ -46,26 +46,9 @@ constexpr const char* kUsage =
     "       tillhubd [--home DIR] test-line --ecr N [--device PATH] [--speed BAUD] [--count N]\n"
     "\n"
     "Tillhub, the ECR server: serves the ECRs on one serial line to TCP clients.\n"
-    "\n"
-    "  --home DIR      keep the INI, settings file, log, lock and socket in DIR\n"
-    "                  (default: the folder of the executable)\n"
-    "  --device PATH   serial device for this run (default: INI [Options] Device, else the\n"
-    "                  port name of the settings, COMn meaning /dev/ttyS(n-1))\n"
-    "  --speed BAUD    line speed for this run: 1200 2400 4800 9600 14400 19200 28800 38400\n"
-    "  --tcp-port N    TCP port for this run (default: the settings, 4999)\n"
-    "  --trace         write every frame on the line to the log\n"
-    "  -Q:PASSWORD     ask the copy running on this home to close (also /Q:PASSWORD)\n"
-    "  -Q              the same, with the administrator password read from standard input,\n"
-    "                  so that it does not show in the process list\n"
-    "  passwords       set passwords without the tray's dialogs, each read from standard\n"
-    "                  input as one line (on a terminal: asked twice and not shown; an empty\n"
-    "                  line sets an empty password; only the first 9 characters count).\n"
-    "                  A copy running on this home takes them at once, after the current\n"
-    "                  administrator password (read first, when one is set); otherwise the\n"
-    "                  settings file keeps them for the next start\n"
-    "    --admin       the administrator password (for -Q and the protected tray items)\n"
-    "    --set N       the password clients give to take SET N (1 to 14)\n"
-    "    --listener    the password of the listener SET 254 (also --set 254)\n"
+    "\n";
+
+const std::string kUsage = std::string(kUsageHead) + kServerOptionsUsage +
     "  status          print what the copy running on this home shows in its status window:\n"
     "                  port, speed, TCP port, code table, priority, polling and served ECRs\n"
     "  --help          show this text\n"
@@ -95,7 +78,7 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
-  const Args args = ParseArgs(argc, argv, kUsage);
+  const Args args = ParseArgs(argc, argv, kUsage.c_str());
   till::HubPaths paths{args.home, "tillhubd"};
   if (args.closePassword || args.closeFromStdin) return RemoteClose(paths, args.closePassword);
   if (args.status) return Status(paths);

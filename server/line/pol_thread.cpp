@@ -238,7 +238,6 @@ void TPolThread::Poll(std::stop_token stop) {
   while (!stop.stop_requested()) {
     beats_.fetch_add(1, std::memory_order_relaxed);
     StallPoint("POLL_THREAD", stop);
-    lastTurnTick_.store(TickMs());
     // Every successful take is followed by a free frame before the next ECR is addressed.
     if (last == lrOK) Link->FreeEcr();
     ClearWake();

@@ -68,8 +68,6 @@ class TPolThread {
   bool Finished() const;
   // Waits until the thread body has ended; false when it has not within the time.
   bool WaitFor(uint32_t timeoutMs) const;
-  // When the poll loop last began a turn (TickMs); it does not turn while suspended.
-  int64_t LastTurnTick() const { return lastTurnTick_.load(); }
 
   void AddEcr(int ecrNo);
   void RemoveEcr(int ecrNo);
@@ -136,7 +134,6 @@ class TPolThread {
   bool suspended_ = false;
   bool wakeRequested_ = false;
   bool finished_ = false;
-  std::atomic<int64_t> lastTurnTick_{0};
   std::jthread thread_;
 };
 
