@@ -39,6 +39,7 @@ const Layout kCardLayout = {{"card_kind"}, {"transaction"}, {"amount", Conv::Hun
 
 // Receipt ends: the long layout, the short one with the receipt kind, the short one whose card
 // and authorisation the server drops, and the short one of documents that end at once (no kind).
+// clang-format off
 const std::vector<Layout> kReceiptLayouts = {
     {{"receipt_kind"}, {"receipt"}, {"pay_type"}, {"card"}, {"tax_a", Conv::Hundredths},
      {"tax_b", Conv::Hundredths}, {"tax_c", Conv::Hundredths}, {"tax_d", Conv::Hundredths},
@@ -59,9 +60,11 @@ const std::vector<Layout> kReceiptLayouts = {
      {"tax_c", Conv::Hundredths}, {"tax_d", Conv::Hundredths}, {"change", Conv::Hundredths},
      {"date", Conv::Ddmmyy}, {"time", Conv::Hhmm}, {"z_number"}, {"paid", Conv::Hundredths}},
 };
+// clang-format on
 
 // Every notification a listener receives, by the SET and code of the message it copies.
 const std::vector<Kind>& Kinds() {
+  // clang-format off
   static const std::vector<Kind> kinds = {
       {1, 128, 128, "notice",
        {{{"operator"}, {"receipt"}, {"time", Conv::Hhmm}},
@@ -86,6 +89,7 @@ const std::vector<Kind>& Kinds() {
        {{{"card_kind"}, {"batch"}, {"amount", Conv::Hundredths}, {"receipt"}}}},
       {11, 128, 128, "stock_query", {{{"plu"}, {"quantity", Conv::Thousandths}, {"line"}}}},
   };
+  // clang-format on
   return kinds;
 }
 

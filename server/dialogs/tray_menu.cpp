@@ -14,6 +14,7 @@ TTrayMenuItem Separator() {
 TTrayMenuItem TTrayMenu::Item(TTrayItemId id, bool running) {
   TTrayMenuItem item;
   item.Id = id;
+  // clang-format off
   switch (id) {
     case miAccess: item.Name = "miAccess"; item.Tag = 1; item.Caption = "&Access"; break;
     case miSettings: item.Name = "miSettings"; item.Tag = 13; item.Caption = "S&ettings"; break;
@@ -31,6 +32,7 @@ TTrayMenuItem TTrayMenu::Item(TTrayItemId id, bool running) {
       break;
     case miExit: item.Name = "miExit"; item.Tag = 9; item.Caption = "E&xit"; break;
   }
+  // clang-format on
   item.NeedsPassword = NeedsPassword(id, running);
   // The line and the server's settings can only be touched while nothing uses them.
   const bool onlyStopped = id == miAccess || id == miSettings || id == miSearchForEcrs ||
@@ -40,10 +42,12 @@ TTrayMenuItem TTrayMenu::Item(TTrayItemId id, bool running) {
 }
 
 std::vector<TTrayMenuItem> TTrayMenu::Items(bool running) {
+  // clang-format off
   return {Item(miAccess, running),    Item(miSettings, running), Item(miSearchForEcrs, running),
           Item(miTestLine, running),  Separator(),               Item(miLanguage, running),
           Separator(),                Item(miStatus, running),   Item(miHelp, running),
           Separator(),                Item(miStartStop, running), Item(miExit, running)};
+  // clang-format on
 }
 
 bool TTrayMenu::NeedsPassword(TTrayItemId id, bool running, bool remoteClose) {

@@ -45,6 +45,7 @@ TEST(EventDecoder, EveryKindNamesItsFieldsAndConvertsItsAmounts) {
     const char* text;
     const char* kind;
     std::map<std::string, std::pair<std::string, std::string>> some;  // name -> value, unit
+  // clang-format off
   } cases[] = {
       {1, 128, "00001234;5;1;7;0812;3;41;", "notice",
        {{"operator", {"1", ""}}, {"receipt", {"7", ""}}, {"time", {"0812", "hhmm"}}, {"document", {"41", ""}}}},
@@ -78,6 +79,7 @@ TEST(EventDecoder, EveryKindNamesItsFieldsAndConvertsItsAmounts) {
       {9, 131, "00001234;5;2;4;150000;7;11;41;", "settlement", {{"batch", {"4", ""}}, {"amount", {"1500.00", "currency"}}}},
       {11, 128, "00001234;5;7;1250;4;12;41;", "stock_query", {{"quantity", {"1.250", "quantity"}}}},
   };
+  // clang-format on
   for (const auto& c : cases) {
     const DecodedEvent d = DecodeEvent(Event(c.set, c.code, c.text));
     SCOPED_TRACE(c.text);

@@ -31,6 +31,7 @@ TEST(FrameScanner, PicksFramesOutOfTheByteStream) {
     const char* name;
     std::string bytes;
     std::vector<Seen> expected;
+  // clang-format off
   } cases[] = {
       {"take 07", "\x11\x11" "07", {{F::Take, 7}}},
       {"take 99 after a third 11", "\x11\x11\x11" "99", {{F::Take, 99}}},
@@ -43,6 +44,7 @@ TEST(FrameScanner, PicksFramesOutOfTheByteStream) {
       {"noise pairs", "\xFE\xFE\xFE\xFE\xFE", {{F::Noise, -1}, {F::Noise, -1}}},
       {"ack bytes are no frame", "\xFF\x06\xFF\x15", {}},
   };
+  // clang-format on
   for (const auto& c : cases) {
     EXPECT_EQ(Scan(c.bytes), c.expected) << c.name;
   }

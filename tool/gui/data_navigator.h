@@ -14,7 +14,9 @@ class TDataNavigator : public QToolBar {
   Q_OBJECT
 
  public:
+  // clang-format off
   enum Button { nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEdit, nbPost, nbCancel, nbRefresh, nbCount };
+  // clang-format on
 
   explicit TDataNavigator(QWidget* parent = nullptr);
   // Binds the navigator to a page (none: everything disabled).

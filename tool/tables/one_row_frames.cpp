@@ -17,6 +17,7 @@ struct TOneRowClass {
 // The configuration (ECR table 1) and receipt-format (table 5) classes of the models: each is a
 // name for the registry and the description its page works from. A model's new page of this
 // kind is one more row.
+// clang-format off
 constexpr std::array kOneRowClasses{
     TOneRowClass{"TfrmFrameTable2VX200W04", &kConfigA},   TOneRowClass{"TfrmFrameTable2ORNA41807", &kConfigA},
     TOneRowClass{"TfrmFrameTable2VX2000R", &kConfigA},    TOneRowClass{"TfrmFrameTable2VX25R", &kConfigB},
@@ -38,6 +39,7 @@ constexpr std::array kOneRowClasses{
     TOneRowClass{"TfrmFrameTable5VX200WS", &kReceiptG},   TOneRowClass{"TfrmFrameTable5VX2000RS", &kReceiptG},
     TOneRowClass{"TfrmFrameTable5KL200EXTRA", &kReceiptG},
 };
+// clang-format on
 
 TFrameClass OneRowFrameClass(const TOneRowClass& c) {
   const TOneRowKind& kind = *c.Kind;

@@ -163,10 +163,12 @@ TEST_F(HubGuiTest, MenuItemsAndEnabledStatesWhileRunningAndStopped) {
   EXPECT_FALSE(hub->Running());
   EXPECT_EQ(main->IconIndex(), tiStopped);
   shown = Describe(main->PopupMenu());
+  // clang-format off
   const std::vector<std::string> stopped = {
       "miAccess &Access", "miSettings S&ettings", "miSearchForEcrs &Search for ECRs",
       "miTestLine &Test line", "-", "miLanguage La&nguage", "-", "miStatus S&tatus",
       "miHelp &Help", "-", "miStartStop &Start", "miExit E&xit"};
+  // clang-format on
   ASSERT_EQ(shown.size(), stopped.size());
   for (std::size_t i = 0; i < shown.size(); ++i) {
     EXPECT_EQ(shown[i].substr(0, stopped[i].size()), stopped[i]) << i;

@@ -127,21 +127,25 @@ void FillAltCurrency(TfrmBaseFrame& p, const EcrModelLayout&) {
 
 // Item lines keyed by PLU, with departments: the page holds every line of the ECR.
 void FillItemLines(TfrmBaseFrame& p, const EcrModelLayout&) {
+  // clang-format off
   SetRow(p.MemTable, "Line", 3, {{"Name", "ХЛЯБ"}, {"Price", "1.20"}, {"Stn", "2"}, {"Department", "5"},
                                  {"VAT", "1"}, {"PrcType", "3"}, {"Bar", "3800000000017"}});
   SetRow(p.MemTable, "Line", 7, {{"Name", "MILK"}, {"Price", "2.50"}, {"Stn", "4"}, {"Department", "32"},
                                  {"VAT", "8"}, {"PrcType", "5"}, {"Bar", "12345678"}});
   SetRow(p.MemTable, "Line", 7500, {{"Name", "LAST"}, {"Price", "999999.99"}, {"Stn", "0"}, {"Department", "0"},
                                     {"VAT", "0"}, {"PrcType", "0"}});
+  // clang-format on
 }
 
 void FillItemDatabase(TfrmBaseFrame& p, const EcrModelLayout&) {
+  // clang-format off
   SetRow(p.MemTable, "Plu", 3, {{"Name", "ХЛЯБ"}, {"Vat", "1"}, {"Bar", "3800000000017"}, {"Prc", "1.20"},
                                 {"PrcType", "2"}, {"Stn", "2"}, {"Grp", "5"}});
   SetRow(p.MemTable, "Plu", 4000000000007, {{"Name", "MILK"}, {"Vat", "8"}, {"Prc", "2.50"}, {"PrcType", "0"},
                                             {"Stn", "9"}, {"Grp", "99"}});
   SetRow(p.MemTable, "Plu", 9999999999999999, {{"Name", "LAST"}, {"Vat", "0"}, {"Bar", "12345678"},
                                                {"Prc", "999999.99"}, {"PrcType", "1"}, {"Stn", "0"}, {"Grp", "0"}});
+  // clang-format on
 }
 
 // --- the report pages: the ECR sold 3.000 of the item at 1.20 (VAT 1, stand 2, group or

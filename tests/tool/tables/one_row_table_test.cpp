@@ -41,6 +41,7 @@ struct ClassCase {
 };
 
 TEST(OneRowTable, ClassesCarryTheirFieldLists) {
+  // clang-format off
   const ClassCase cases[] = {
       {"TfrmFrameTable2VX200W04", 1, ".RCF", 9, false, {}, 5, "Cheque payment without change"},
       {"TfrmFrameTable2VX25R04", 1, ".RCF", 9, false, {5, 6}, 4, "Required submit the paid sum of money"},
@@ -56,6 +57,7 @@ TEST(OneRowTable, ClassesCarryTheirFieldLists) {
       {"TfrmFrameTable5_pTAB", 5, ".RR", 8, false, {}, 2, "Permission for work internal barcode reader"},
       {"TfrmFrameTable5VX2000RS", 5, ".RR", 8, true, {3, 5}, 1, "Print logo"},
   };
+  // clang-format on
   for (const ClassCase& c : cases) {
     SCOPED_TRACE(c.name);
     TestFrameHost host;
@@ -150,6 +152,7 @@ struct LoadCase {
 
 TEST(OneRowTable, ResponseLoader) {
   const std::vector<std::string> none(9, "");
+  // clang-format off
   const LoadCase cases[] = {
       {"an ECR answer sets the fields in order", "TfrmFrameTable2VX200W04", {"1;1;3;0;1;1;0;0;1;2;5;"},
        {"3", "0", "1", "1", "0", "0", "1", "2", "5"}, nullptr},
@@ -168,6 +171,7 @@ TEST(OneRowTable, ResponseLoader) {
       {"a value that is not a number stops the load", "TfrmFrameTable2VX200W04", {"1;1;4;x;6;"},
        {"4", "", "", "", "", "", "", "", ""}, "'x' is not a valid integer value"},
   };
+  // clang-format on
   for (const LoadCase& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
