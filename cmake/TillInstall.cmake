@@ -54,7 +54,7 @@ function(till_install_icons component program)
 endfunction()
 
 # The units name the installed program.
-foreach(unit tillhubd.service tillhubd@.service)
+foreach(unit tillhubd.service tillhubd@.service tillhub-bridge.service)
   configure_file(${pkg}/${unit} ${CMAKE_BINARY_DIR}/packaging/${unit} @ONLY)
 endforeach()
 
@@ -108,10 +108,11 @@ till_install_package_docs(tool tillprog)
 # --- bridge ---------------------------------------------------------------------------------
 if(TARGET tillhub-bridge)
   install(TARGETS tillhub-bridge RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT bridge)
-  install(FILES ${pkg}/tillhub-bridge.service DESTINATION ${TILL_SYSTEMD_UNIT_DIR} COMPONENT bridge)
+  install(FILES ${CMAKE_BINARY_DIR}/packaging/tillhub-bridge.service DESTINATION ${TILL_SYSTEMD_UNIT_DIR} COMPONENT bridge)
   install(FILES ${pkg}/tillhub-bridge.sysusers DESTINATION ${TILL_SYSUSERS_DIR} RENAME tillhub-bridge.conf
           COMPONENT bridge)
   install(FILES ${pkg}/tillhub-bridge.INI.example ${CMAKE_SOURCE_DIR}/bridge/tillhub-event.schema.json
           DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tillhub-bridge COMPONENT bridge)
+  install(FILES ${man}/tillhub-bridge.8.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man8 COMPONENT bridge)
   till_install_package_docs(bridge tillhub-bridge)
 endif()

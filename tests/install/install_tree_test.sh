@@ -22,11 +22,14 @@ etc=$prefix/etc
 [ "$prefix" = /usr ] && etc=/etc
 gui=0
 [ -x "$build/bin/tillhub" ] && [ -x "$build/bin/tillprog" ] && gui=1
+bridge=0
+[ -x "$build/bin/tillhub-bridge" ] && bridge=1
 
 expect_file() { [ -f "$1" ] || fail "missing ${1#"$dest"}"; }
 
 programs=(tillhubd ecrsim tillprog-cli)
 ((gui)) && programs+=(tillhub tillprog)
+((bridge)) && programs+=(tillhub-bridge)
 for p in "${programs[@]}"; do
   [ -x "$root/bin/$p" ] || fail "missing program bin/$p"
 done
@@ -45,10 +48,17 @@ done
 expect_file "$root/lib/sysusers.d/tillhubd.conf"
 grep -q '^u tillhub ' "$root/lib/sysusers.d/tillhubd.conf" 2>/dev/null || fail "sysusers: no user tillhub"
 grep -q '^m tillhub dialout' "$root/lib/sysusers.d/tillhubd.conf" 2>/dev/null || fail "sysusers: tillhub not in dialout"
+if ((bridge)); then
+  f=$units/tillhub-bridge.service
+  expect_file "$f"
+  grep -q "^ExecStart=$prefix/bin/tillhub-bridge " "$f" 2>/dev/null || fail "tillhub-bridge.service: ExecStart does not name $prefix/bin/tillhub-bridge"
+  grep -q '^u tillhub-bridge ' "$root/lib/sysusers.d/tillhub-bridge.conf" 2>/dev/null || fail "sysusers: no user tillhub-bridge"
+fi
 
 # Manual pages: compressed, rendered without warnings, each with its NAME line.
 pages=(man8/tillhubd.8 man5/tillhubd.ini.5 man1/ecrsim.1 man1/tillprog-cli.1)
 ((gui)) && pages+=(man1/tillhub.1 man1/tillprog.1)
+((bridge)) && pages+=(man8/tillhub-bridge.8)
 for page in "${pages[@]}"; do
   f=$root/share/man/$page.gz
   expect_file "$f"
@@ -63,6 +73,7 @@ done
 
 docs=(tillhubd/tillhubd.INI.example tillhubd/copyright tillhubd/changelog.gz tillprog/copyright tillprog/changelog.gz)
 ((gui)) && docs+=(tillhub/tillhub.html tillhub/tillhub_BGR.html tillprog/tillprog.html tillprog/tillprog_BGR.html tillhub/copyright tillhub/changelog.gz)
+((bridge)) && docs+=(tillhub-bridge/tillhub-bridge.INI.example tillhub-bridge/tillhub-event.schema.json tillhub-bridge/copyright)
 for d in "${docs[@]}"; do expect_file "$root/share/doc/$d"; done
 
 if ((gui)); then
@@ -99,7 +110,12 @@ if command -v systemd-analyze >/dev/null 2>&1; then
   mkdir -p "$work/units"
   sed "s#$prefix/bin/tillhubd#$root/bin/tillhubd#" "$units/tillhubd.service" >"$work/units/tillhubd.service"
   sed "s#$prefix/bin/tillhubd#$root/bin/tillhubd#" "$units/tillhubd@.service" >"$work/units/tillhubd@ttyUSB0.service"
-  if ! (cd "$work/units" && MANPATH=$root/share/man systemd-analyze verify ./tillhubd.service ./tillhubd@ttyUSB0.service) >"$work/verify.log" 2>&1; then
+  verify=(./tillhubd.service ./tillhubd@ttyUSB0.service)
+  if ((bridge)); then
+    sed "s#$prefix/bin/tillhub-bridge#$root/bin/tillhub-bridge#" "$units/tillhub-bridge.service" >"$work/units/tillhub-bridge.service"
+    verify+=(./tillhub-bridge.service)
+  fi
+  if ! (cd "$work/units" && MANPATH=$root/share/man systemd-analyze verify "${verify[@]}") >"$work/verify.log" 2>&1; then
     fail "systemd-analyze verify: $(cat "$work/verify.log")"
   elif [ -s "$work/verify.log" ]; then
     fail "systemd-analyze verify warns: $(cat "$work/verify.log")"
