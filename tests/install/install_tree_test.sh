@@ -68,7 +68,7 @@ for page in "${pages[@]}"; do
     fail "$page: man cannot render it"
   fi
   [ -s "$work/man.err" ] && fail "$page: $(cat "$work/man.err")"
-  echo "$out" | grep -q "^ *$name - " || fail "$page: no NAME line for $name"
+  echo "$out" | grep -q "^ *$name  *- " || fail "$page: no NAME line for $name"
 done
 
 docs=(tillhubd/tillhubd.INI.example tillhubd/copyright tillhubd/changelog.gz tillprog/copyright tillprog/changelog.gz)
