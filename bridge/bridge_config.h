@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace till {
+namespace till::bridge {
 
 class IniFile;
 class CredentialProtector;
@@ -54,4 +54,4 @@ std::vector<uint8_t> ParseEcrList(std::string_view text);
 // The list written back in its shortest form ("1-3,7").
 std::string EcrListText(const std::vector<uint8_t>& ecrs);
 
-}  // namespace till
+}  // namespace till::bridge

@@ -9,7 +9,7 @@
 
 #include "common/ticks.h"
 
-namespace till {
+namespace till::bridge {
 namespace {
 
 std::string ErrorText(int rc) {
@@ -127,4 +127,4 @@ bool BrokerClient::Service(int timeoutMs, int wakeFd) {
   return connected_;
 }
 
-}  // namespace till
+}  // namespace till::bridge

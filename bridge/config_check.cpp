@@ -12,7 +12,7 @@
 #include "common/result_codes.h"
 #include "common/ticks.h"
 
-namespace till {
+namespace till::bridge {
 namespace {
 
 // Registers as listener of the first configured ECR and removes the registration again.
@@ -89,4 +89,4 @@ bool CheckConfig(const BridgeConfig& config, const BridgePaths& paths, std::ostr
   return ok;
 }
 
-}  // namespace till
+}  // namespace till::bridge

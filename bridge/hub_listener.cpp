@@ -17,7 +17,7 @@
 #include "common/result_codes.h"
 #include "common/ticks.h"
 
-namespace till {
+namespace till::bridge {
 
 int ConnectTcp(const std::string& host, uint16_t port, int timeoutMs, int stopFd, std::string& error) {
   addrinfo hints{};
@@ -224,4 +224,4 @@ void HubListener::Store(std::vector<HubEvent>& events) {
   events.clear();
 }
 
-}  // namespace till
+}  // namespace till::bridge

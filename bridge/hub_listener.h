@@ -12,7 +12,7 @@
 #include "bridge/wake_event.h"
 #include "common/client_message.h"
 
-namespace till {
+namespace till::bridge {
 
 class HubListener {
  public:
@@ -61,4 +61,4 @@ class HubListener {
 // reason in `error`.
 int ConnectTcp(const std::string& host, uint16_t port, int timeoutMs, int stopFd, std::string& error);
 
-}  // namespace till
+}  // namespace till::bridge

@@ -9,7 +9,7 @@
 #include "bridge/local_time.h"
 #include "common/ticks.h"
 
-namespace till {
+namespace till::bridge {
 
 Publisher::Publisher(Options options, const std::filesystem::path& queueFile, WakeEvent& wake)
     : options_(std::move(options)), queue_(queueFile, EventQueue::Mode::Relaxed), wake_(wake) {
@@ -118,4 +118,4 @@ void Publisher::RemoveAcknowledged() {
   acknowledged_.clear();
 }
 
-}  // namespace till
+}  // namespace till::bridge

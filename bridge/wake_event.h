@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <stdexcept>
 
-namespace till {
+namespace till::bridge {
 
 class WakeEvent {
  public:
@@ -31,4 +31,4 @@ class WakeEvent {
   int fd_;
 };
 
-}  // namespace till
+}  // namespace till::bridge

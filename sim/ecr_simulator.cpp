@@ -14,7 +14,7 @@
 
 #include "server/line/frames.h"
 
-namespace till {
+namespace till::sim {
 
 namespace {
 
@@ -581,4 +581,4 @@ void EcrSimulator::Bump() {
   changed_.notify_all();
 }
 
-}  // namespace till
+}  // namespace till::sim

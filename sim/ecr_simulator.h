@@ -20,7 +20,7 @@
 #include "sim/pty_line.h"
 #include "sim/sim_ecr.h"
 
-namespace till {
+namespace till::sim {
 
 class EcrSimulator {
  public:
@@ -155,4 +155,4 @@ class EcrSimulator {
   bool byteLog_ = false;
 };
 
-}  // namespace till
+}  // namespace till::sim

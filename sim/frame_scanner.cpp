@@ -2,7 +2,7 @@
 
 #include "server/line/frames.h"
 
-namespace till {
+namespace till::sim {
 
 void FrameScanner::Reset() { *this = FrameScanner(); }
 
@@ -48,4 +48,4 @@ FrameScanner::Frame FrameScanner::Feed(uint8_t b, int& ecrNo) {
   return frame;
 }
 
-}  // namespace till
+}  // namespace till::sim

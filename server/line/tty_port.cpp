@@ -12,7 +12,7 @@
 
 #include "common/ticks.h"
 
-namespace till {
+namespace till::hub {
 
 TtyPort::~TtyPort() { Close(); }
 
@@ -108,4 +108,4 @@ int TtyPort::WriteAll(std::string_view bytes, std::size_t& written, int waitMs) 
 
 bool IsPortLostError(int err) { return err == EIO || err == ENXIO || err == ENODEV; }
 
-}  // namespace till
+}  // namespace till::hub

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace till {
+namespace till::hub {
 
 class TtyPort {
  public:
@@ -43,4 +43,4 @@ class TtyPort {
 // The read failures that mean the device is gone (a hang-up, a pulled adapter).
 bool IsPortLostError(int err);
 
-}  // namespace till
+}  // namespace till::hub

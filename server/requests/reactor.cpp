@@ -12,7 +12,7 @@
 #include "common/log_file.h"
 #include "common/ticks.h"
 
-namespace till {
+namespace till::hub {
 
 Reactor::Reactor() {
   wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -234,4 +234,4 @@ void Reactor::Run() {
   if (pollError != 0) throw std::system_error(pollError, std::generic_category(), "poll");
 }
 
-}  // namespace till
+}  // namespace till::hub

@@ -15,7 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace till {
+namespace till::hub {
 
 class Reactor {
  public:
@@ -83,4 +83,4 @@ class Reactor {
   TimerId nextTimer_ = 1;
 };
 
-}  // namespace till
+}  // namespace till::hub

@@ -13,7 +13,7 @@
 #include "common/log_file.h"
 #include "common/ticks.h"
 
-namespace till {
+namespace till::hub {
 namespace {
 
 // Connections that come in a burst wait in the queue instead of costing a SYN retry.
@@ -615,4 +615,4 @@ void TSockServer::RaiseReadyToSend(uint16_t id) {
   }
 }
 
-}  // namespace till
+}  // namespace till::hub

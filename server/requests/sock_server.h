@@ -25,7 +25,7 @@
 #include "server/requests/reactor.h"
 #include "server/requests/sock_exception.h"
 
-namespace till {
+namespace till::hub {
 
 inline constexpr uint16_t kDefaultLocalPort = 4999;
 inline constexpr int kMaxClients = 500;
@@ -145,4 +145,4 @@ class TSockServer : public IClientSender {
   TAddressEvents events_;
 };
 
-}  // namespace till
+}  // namespace till::hub

@@ -13,7 +13,7 @@
 
 #include "common/ticks.h"
 
-namespace till {
+namespace till::hub {
 namespace {
 
 sockaddr_un Address(const std::filesystem::path& path) {
@@ -272,4 +272,4 @@ std::optional<std::string> TSelfMessenger::Post(const std::filesystem::path& soc
   return answer;
 }
 
-}  // namespace till
+}  // namespace till::hub

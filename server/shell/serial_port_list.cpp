@@ -9,7 +9,7 @@
 #include <string_view>
 #include <system_error>
 
-namespace till {
+namespace till::hub {
 namespace {
 
 bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
@@ -85,4 +85,4 @@ std::vector<std::string> ListSerialPorts(const std::filesystem::path& devDir,
   return ports;
 }
 
-}  // namespace till
+}  // namespace till::hub

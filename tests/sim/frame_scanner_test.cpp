@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace till {
+namespace till::sim {
 namespace {
 
 struct Seen {
@@ -49,4 +49,4 @@ TEST(FrameScanner, PicksFramesOutOfTheByteStream) {
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::sim

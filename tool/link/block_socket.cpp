@@ -12,7 +12,7 @@
 
 #include "common/short_string.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 std::string FormatError(int32_t code, const std::string& text) {
@@ -150,4 +150,4 @@ void TBlockSockClient::CloseSocket() {
   ShutdownRequested_ = false;
 }
 
-}  // namespace till
+}  // namespace till::prog

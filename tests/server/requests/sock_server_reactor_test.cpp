@@ -16,7 +16,7 @@
 #include "common/ticks.h"
 #include "server/requests/reactor.h"
 
-namespace till {
+namespace till::hub {
 namespace {
 
 constexpr int kWaitMs = 10000;
@@ -252,4 +252,4 @@ TEST(ReactorStop, StopEndsRunAndWorkPostedMeanwhileStillRuns) {
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::hub
