@@ -8,10 +8,12 @@
 #include <string_view>
 #include <vector>
 
-namespace till::bridge {
-
+namespace till {
 class IniFile;
 class CredentialProtector;
+}  // namespace till
+
+namespace till::bridge {
 
 class ConfigError : public std::runtime_error {
  public:
