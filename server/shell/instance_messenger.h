@@ -61,7 +61,7 @@ class TSelfMessenger {
  private:
   struct Connection;
   void AcceptAll();
-  void OnConnectionEvent(int fd, short revents);
+  void OnConnectionEvent(int fd, short events);
   void FlushAnswer(int fd);  // writes what the socket takes; drops the connection when done
   void Drop(int fd);
 

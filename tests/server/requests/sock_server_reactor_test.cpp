@@ -122,7 +122,7 @@ TEST_F(ReactorTest, WatchesReportReadableAndWritableUntilRemoved) {
   Pipe p;
   std::atomic<int> readable{0}, writable{0};
   reactor.Add(p.r(), true, false, [&](short ev) {
-    if (ev & POLLIN) {
+    if (ev & Reactor::kReadable) {
       char c;
       while (::read(p.r(), &c, 1) == 1) {
       }
@@ -133,7 +133,7 @@ TEST_F(ReactorTest, WatchesReportReadableAndWritableUntilRemoved) {
   p.Put();
   ASSERT_TRUE(WaitNotes(1));
   reactor.Add(p.w(), false, false, [&](short ev) {
-    if (ev & POLLOUT) {
+    if (ev & Reactor::kWritable) {
       ++writable;
       reactor.Modify(p.w(), false, false);  // once is enough
       Note("write");
