@@ -63,6 +63,15 @@ int TtyPort::FlushInput() {
   return ::ioctl(fd, TCFLSH, TCIFLUSH) == 0 ? 0 : errno;
 }
 
+bool TtyPort::IsTerminal(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  termios2 t{};
+  const bool isTerminal = ::ioctl(fd, TCGETS2, &t) == 0;
+  ::close(fd);
+  return isTerminal;
+}
+
 TtyPort::Wait TtyPort::WaitInput(int fd, int waitMs) {
   if (fd < 0) return Wait::Lost;
   pollfd p{fd, POLLIN, 0};
