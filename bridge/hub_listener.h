@@ -57,8 +57,5 @@ class HubListener {
   std::string lastFailure_;
 };
 
-// Connects within timeoutMs unless stopFd becomes readable first; the socket, or -1 with the
-// reason in `error`.
-int ConnectTcp(const std::string& host, uint16_t port, int timeoutMs, int stopFd, std::string& error);
 
 }  // namespace till::bridge

@@ -4,6 +4,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -117,6 +118,61 @@ int ConnectIpv4(int fd, const std::string& dottedAddress, uint16_t port) {
     rc = ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
   } while (rc != 0 && errno == EINTR);
   return rc == 0 ? 0 : errno;
+}
+
+int ConnectTcp(const std::string& host, uint16_t port, int timeoutMs, int stopFd, std::string& error) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  const int rc = ::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found);
+  if (rc != 0) {
+    error = gai_strerror(rc);
+    return -1;
+  }
+  int fd = -1;
+  for (addrinfo* a = found; a && fd < 0; a = a->ai_next) {
+    fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+    if (fd < 0) {
+      error = std::strerror(errno);
+      continue;
+    }
+    if (::connect(fd, a->ai_addr, a->ai_addrlen) != 0 && errno != EINPROGRESS) {
+      error = std::strerror(errno);
+      ::close(fd);
+      fd = -1;
+      continue;
+    }
+    pollfd p[2] = {{fd, POLLOUT, 0}, {stopFd, POLLIN, 0}};
+    const int n = ::poll(p, 2, timeoutMs);
+    int soError = 0;
+    socklen_t len = sizeof soError;
+    if (n > 0 && (p[0].revents & (POLLOUT | POLLERR | POLLHUP)) && !(p[1].revents & POLLIN) &&
+        ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &len) == 0 && soError == 0)
+      break;
+    error = n == 0 ? "no answer in time" : (p[1].revents & POLLIN) ? "stopped" : std::strerror(soError ? soError : errno);
+    ::close(fd);
+    fd = -1;
+  }
+  ::freeaddrinfo(found);
+  if (fd >= 0) {
+    SetNoDelay(fd);
+    SetKeepAlive(fd);
+  }
+  return fd;
+}
+
+SocketReady WaitSocket(int fd, bool wantWrite, int wakeFd, int timeoutMs) {
+  pollfd p[2] = {{fd, static_cast<short>(POLLIN | (wantWrite ? POLLOUT : 0)), 0}, {wakeFd, POLLIN, 0}};
+  SocketReady ready;
+  if (::poll(p, 2, timeoutMs) < 0) {
+    ready.error = errno;
+    return ready;
+  }
+  ready.readable = (p[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+  ready.writable = (p[0].revents & POLLOUT) != 0;
+  ready.woken = (p[1].revents & POLLIN) != 0;
+  return ready;
 }
 
 long ReceiveSome(int fd, char* into, std::size_t size) {

@@ -40,6 +40,22 @@ int OpenTcpClientSocket();
 inline constexpr int kNotAnIpv4Address = -1;
 int ConnectIpv4(int fd, const std::string& dottedAddress, uint16_t port);
 
+// Connects to host (a name or an address) within timeoutMs unless stopFd becomes readable
+// first; the socket (non-blocking, close-on-exec, no delay, keep-alive), or -1 with the reason
+// in `error`.
+int ConnectTcp(const std::string& host, uint16_t port, int timeoutMs, int stopFd, std::string& error);
+
+// What WaitSocket saw.
+struct SocketReady {
+  bool readable = false;  // data, or the peer closed or failed: a read tells which
+  bool writable = false;
+  bool woken = false;  // wakeFd became readable
+  int error = 0;       // the wait's own errno (EINTR: a signal came, nothing was seen)
+};
+// Waits until fd is readable (or writable, with wantWrite) or wakeFd is readable, at most
+// timeoutMs (-1: no limit). Either descriptor may be -1, and is then not watched.
+SocketReady WaitSocket(int fd, bool wantWrite, int wakeFd, int timeoutMs);
+
 // recv() of what is there, at most size bytes; 0 when the peer closed; -1 with errno.
 long ReceiveSome(int fd, char* into, std::size_t size);
 // send() that never raises SIGPIPE on a broken connection; dontWait: never blocks either.
