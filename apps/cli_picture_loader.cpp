@@ -5,7 +5,7 @@
 #include <QString>
 #include <stdexcept>
 
-namespace till {
+namespace till::prog {
 
 TPixelImage LoadPictureWithQt(const std::string& path) {
   QImageReader reader(QString::fromStdString(path));
@@ -24,4 +24,4 @@ TPixelImage LoadPictureWithQt(const std::string& path) {
   return result;
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -5,9 +5,9 @@
 
 #include "tool/shell/frame_host.h"
 
-namespace till {
+namespace till::prog {
 
 // Throws std::runtime_error naming the file and the reader's error.
 TPixelImage LoadPictureWithQt(const std::string& path);
 
-}  // namespace till
+}  // namespace till::prog

@@ -90,7 +90,7 @@ int RunOffline(int argc, char** argv) {
         if (used != value.size() || serial < 0 || serial > 999999) throw std::invalid_argument("bad serial " + value);
       } else if (arg == "--model") {
         model = value;
-        if (!till::FindModelLayout(model)) throw std::invalid_argument("unknown model " + model);
+        if (!till::sim::FindModelLayout(model)) throw std::invalid_argument("unknown model " + model);
       } else if (arg == "--tables") {
         tablesFile = value;
       } else {
@@ -103,10 +103,10 @@ int RunOffline(int argc, char** argv) {
     return 2;
   }
   try {
-    till::EcrTableStore tables(*till::FindModelLayout(model));
+    till::sim::EcrTableStore tables(*till::sim::FindModelLayout(model));
     if (!tablesFile.empty() && std::filesystem::exists(tablesFile)) tables.Load(tablesFile);
-    till::OfflineRunner runner(tables, static_cast<int32_t>(serial));
-    const till::OfflineRunResult result = runner.Run(set);
+    till::sim::OfflineRunner runner(tables, static_cast<int32_t>(serial));
+    const till::sim::OfflineRunResult result = runner.Run(set);
     for (const auto& f : result.cmdFiles) std::cout << "ecrsim: executed " << f << "\n";
     for (const auto& f : result.responseFiles) std::cout << "ecrsim: response " << f << "\n";
     for (const auto& f : result.rspFiles) std::cout << "ecrsim: result file " << f << "\n";
@@ -188,7 +188,7 @@ Options ParseOptions(int argc, char** argv) {
       options.online.emplace_back(ParseNumber(item.substr(0, colon), 1, 99), item.substr(colon + 1));
     } else if (arg == "--model") {
       options.model = value();
-      if (!till::FindModelLayout(options.model)) throw std::invalid_argument("unknown model " + options.model);
+      if (!till::sim::FindModelLayout(options.model)) throw std::invalid_argument("unknown model " + options.model);
     } else if (arg == "--tables") {
       options.tables = value();
     } else {
@@ -232,9 +232,9 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
   try {
-    till::EcrTableStore tables(*till::FindModelLayout(options.model));
+    till::sim::EcrTableStore tables(*till::sim::FindModelLayout(options.model));
     if (!options.tables.empty() && std::filesystem::exists(options.tables)) tables.Load(options.tables);
-    till::EcrSimulator sim;
+    till::sim::EcrSimulator sim;
     sim.SetCommandHandler(tables.Handler());
     sim.SetSpeed(options.speed);
     sim.SetPace(options.pace);
@@ -247,10 +247,10 @@ int main(int argc, char** argv) {
       if (!sim.Plays(ecrNo)) sim.AddEcr(ecrNo, 1000 + ecrNo);
       sim.QueueOnLine(ecrNo, text);
     }
-    till::Shop::Options shopOptions;
+    till::sim::Shop::Options shopOptions;
     shopOptions.interval = std::chrono::milliseconds(options.shopIntervalMs);
     shopOptions.seed = options.seed;
-    till::Shop shop(sim, shopOptions);
+    till::sim::Shop shop(sim, shopOptions);
     if (options.shop) {
       for (const int ecrNo : options.ecrs) shop.AddEcr(ecrNo);
     }

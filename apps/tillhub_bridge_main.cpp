@@ -106,7 +106,7 @@ std::filesystem::path ExecutableFolder() {
   return ec ? std::filesystem::current_path() : exe.parent_path();
 }
 
-int Protect(const till::BridgePaths& paths) {
+int Protect(const till::bridge::BridgePaths& paths) {
   std::string secret;
   std::getline(std::cin, secret);
   if (!secret.empty() && secret.back() == '\r') secret.pop_back();
@@ -119,8 +119,8 @@ int Protect(const till::BridgePaths& paths) {
   return 0;
 }
 
-bool Running(const till::BridgePaths& paths) {
-  till::InstanceLock probe;
+bool Running(const till::bridge::BridgePaths& paths) {
+  till::hub::InstanceLock probe;
   try {
     return !probe.Acquire(paths.Lock());
   } catch (const std::exception&) {
@@ -134,13 +134,13 @@ int main(int argc, char** argv) {
   // The queue holds sales, the key file opens the passwords: nothing the bridge makes is for others.
   umask(077);
   const Args args = ParseArgs(argc, argv);
-  till::BridgePaths paths(args.home.value_or(ExecutableFolder()));
+  till::bridge::BridgePaths paths(args.home.value_or(ExecutableFolder()));
   if (args.config) paths.ini = *args.config;
 
   try {
     if (args.protect) return Protect(paths);
     if (args.status) {
-      std::cout << till::StatusText(paths, Running(paths));
+      std::cout << till::bridge::StatusText(paths, Running(paths));
       return 0;
     }
   } catch (const std::exception& e) {
@@ -148,23 +148,23 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  till::BridgeConfig config;
+  till::bridge::BridgeConfig config;
   try {
-    if (!std::filesystem::exists(paths.ini)) throw till::ConfigError("no settings file \"" + paths.ini.string() + "\"");
+    if (!std::filesystem::exists(paths.ini)) throw till::bridge::ConfigError("no settings file \"" + paths.ini.string() + "\"");
     till::IniFile ini(paths.ini);
     ini.Load();
-    config = till::LoadBridgeConfig(ini, till::CredentialProtector(paths.Key()));
+    config = till::bridge::LoadBridgeConfig(ini, till::CredentialProtector(paths.Key()));
   } catch (const std::exception& e) {
     std::cerr << "tillhub-bridge: " << paths.ini.string() << ": " << e.what() << "\n";
     return 1;
   }
 
-  till::MosquittoLibrary mosquitto;
-  if (args.checkConfig) return till::CheckConfig(config, paths, std::cout) ? 0 : 1;
+  till::bridge::MosquittoLibrary mosquitto;
+  if (args.checkConfig) return till::bridge::CheckConfig(config, paths, std::cout) ? 0 : 1;
 
   till::SetLogLocation(paths.home, "tillhub-bridge");
   till::OpenLog();
-  till::InstanceLock lock;
+  till::hub::InstanceLock lock;
   try {
     if (!lock.Acquire(paths.Lock())) {
       std::cerr << "tillhub-bridge: another copy runs on " << paths.home.string() << "\n";
@@ -184,15 +184,15 @@ int main(int argc, char** argv) {
 
   std::atomic<bool> failed{false};
   try {
-    till::WakeEvent stored;
-    till::HubListener hub({config.hubHost, config.hubPort, config.listenerPassword, config.ecrs, config.queueLimit},
+    till::bridge::WakeEvent stored;
+    till::bridge::HubListener hub({config.hubHost, config.hubPort, config.listenerPassword, config.ecrs, config.queueLimit},
                           paths.Queue(), stored);
-    till::Publisher::Options publisherOptions;
+    till::bridge::Publisher::Options publisherOptions;
     publisherOptions.broker = config.broker;
     publisherOptions.document.topicPrefix = config.topicPrefix;
     publisherOptions.document.shop = config.shop;
     publisherOptions.document.codePage = config.codePage;
-    till::Publisher publisher(publisherOptions, paths.Queue(), stored);
+    till::bridge::Publisher publisher(publisherOptions, paths.Queue(), stored);
 
     // A thread that fails for good stops the whole program.
     auto guarded = [&](const char* name, auto body) {
@@ -200,7 +200,7 @@ int main(int argc, char** argv) {
         try {
           body();
         } catch (const std::exception& e) {
-          till::BridgeLog(std::string(name) + " stopped: " + e.what());
+          till::bridge::BridgeLog(std::string(name) + " stopped: " + e.what());
           failed = true;
           kill(getpid(), SIGTERM);
         }
@@ -208,12 +208,12 @@ int main(int argc, char** argv) {
     };
     std::thread publisherThread = guarded("Publisher", [&] { publisher.Run(); });
     std::thread hubThread = guarded("Tillhub listener", [&] { hub.Run(); });
-    till::BridgeLog("tillhub-bridge " + till::VersionNumber() + " started for shop " + config.shop + ", queue " +
+    till::bridge::BridgeLog("tillhub-bridge " + till::VersionNumber() + " started for shop " + config.shop + ", queue " +
                     paths.Queue().string());
 
     int sig = 0;
     sigwait(&stopSignals, &sig);
-    till::BridgeLog(std::string("Stopping (") + (sig == SIGINT ? "SIGINT" : "SIGTERM") + ")");
+    till::bridge::BridgeLog(std::string("Stopping (") + (sig == SIGINT ? "SIGINT" : "SIGTERM") + ")");
     hub.Stop();
     hubThread.join();
     publisher.Stop();
@@ -223,7 +223,7 @@ int main(int argc, char** argv) {
     till::LogException("tillhub-bridge", e);
     return 1;
   }
-  till::BridgeLog("Stopped");
+  till::bridge::BridgeLog("Stopped");
   till::CloseLog();
   return failed ? 1 : 0;
 }

@@ -46,7 +46,7 @@ const std::string kUsage = std::string(kUsageHead) + kServerOptionsUsage +
 // Runs the reactor in its own thread and ends it, however main() is left.
 class LoopThread {
  public:
-  explicit LoopThread(till::Reactor& reactor) : reactor_(reactor) {
+  explicit LoopThread(till::hub::Reactor& reactor) : reactor_(reactor) {
     thread_ = std::thread([this] { reactor_.Run(); });
   }
   ~LoopThread() {
@@ -57,7 +57,7 @@ class LoopThread {
   LoopThread& operator=(const LoopThread&) = delete;
 
  private:
-  till::Reactor& reactor_;
+  till::hub::Reactor& reactor_;
   std::thread thread_;
 };
 
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
   std::vector<char*> argList(argv, argv + argc);
   const std::optional<QString> screenshots = TakeScreenshotOption(argList);
   const Args args = ParseArgs(static_cast<int>(argList.size()), argList.data(), kUsage.c_str());
-  till::HubPaths paths{args.home, "tillhub"};
+  till::hub::HubPaths paths{args.home, "tillhub"};
   if (args.closePassword || args.closeFromStdin) return RemoteClose(paths, args.closePassword);
   if (args.status) return Status(paths);
   if (args.passwords) return Passwords(args, paths);
@@ -93,22 +93,22 @@ int main(int argc, char** argv) {
 
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
-  till::gui::InstallHubTranslator(app);
-  till::gui::QtMessageBox messageBox;
+  till::hub::gui::InstallHubTranslator(app);
+  till::hub::gui::QtMessageBox messageBox;
   till::InstallMessageBox(&messageBox);
 
   if (!OpenServerLog(paths)) return 1;
-  till::InstanceLock lock;
+  till::hub::InstanceLock lock;
   // Another copy on this home keeps running; this one ends.
   if (!AcquireHomeLock(lock, paths)) return 1;
 
   int status = 0;
   try {
-    till::Reactor reactor;
-    till::THub hub(reactor, paths, args.overrides);
-    till::TSelfMessenger messenger;
+    till::hub::Reactor reactor;
+    till::hub::THub hub(reactor, paths, args.overrides);
+    till::hub::TSelfMessenger messenger;
     messenger.Listen(paths.Socket());
-    till::gui::TfmMain main(hub, reactor, paths);
+    till::hub::gui::TfmMain main(hub, reactor, paths);
 
     ServeStopSignals(reactor, sigFd, [&main] { main.PostRemoteClose(); });
     ServeSecondCopy(reactor, messenger, hub, [&main] { main.PostRemoteClose(); });
@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
     QTimer::singleShot(0, &main, [&] {
       main.Run();
       if (!screenshots) return;
-      if (till::gui::TakeScreenshots(main, hub, reactor, *screenshots) != 0) status = 1;
+      if (till::hub::gui::TakeScreenshots(main, hub, reactor, *screenshots) != 0) status = 1;
       main.CloseProgram(true);
     });
     const int exitCode = app.exec();

@@ -64,13 +64,13 @@ Args ParseArgs(int argc, char** argv, const char* usage) {
     } else if (arg == "passwords" && a.tool == Tool::None) {
       a.passwords = true;
     } else if (arg == "--admin") {
-      a.passwordPositions.push_back(till::kAdminPosition);
+      a.passwordPositions.push_back(till::hub::kAdminPosition);
     } else if (arg == "--listener") {
-      a.passwordPositions.push_back(till::kListenerPasswordPosition);
+      a.passwordPositions.push_back(till::hub::kListenerPasswordPosition);
     } else if (arg == "--set") {
       const auto set = static_cast<int>(Number(arg, value(), 254));
       if (set > 14 && set != 254) Fail("invalid value for --set: " + std::to_string(set) + " (1 to 14, or 254)");
-      a.passwordPositions.push_back(set == 254 ? till::kListenerPasswordPosition : set);
+      a.passwordPositions.push_back(set == 254 ? till::hub::kListenerPasswordPosition : set);
     } else if ((arg == "search" || arg == "test-line") && a.tool == Tool::None) {
       a.tool = arg == "search" ? Tool::Search : Tool::TestLine;
     } else if (arg == "--from") {
@@ -89,9 +89,9 @@ Args ParseArgs(int argc, char** argv, const char* usage) {
       a.count = static_cast<uint32_t>(Number(arg, value(), 4294967295UL));
       a.toolOptions.push_back(arg);
     } else {
-      till::TParamList params;
+      till::hub::TParamList params;
       params.Add(arg);
-      const till::TParItem& item = params.Items().front();
+      const till::hub::TParItem& item = params.Items().front();
       if (item.Name == "Q" && (arg[0] == '-' || arg[0] == '/') && arg.find(':') != std::string::npos) {
         a.closePassword = item.Value;
       } else if (arg == "-Q" || arg == "/Q" || arg == "-q" || arg == "/q") {
@@ -119,11 +119,11 @@ Args ParseArgs(int argc, char** argv, const char* usage) {
     Fail("passwords needs at least one of --admin, --set N, --listener (see --help)");
   }
   if (a.tool == Tool::TestLine && !a.testEcr) Fail("test-line needs --ecr N");
-  if (a.home.empty()) a.home = till::DefaultHubHome(ProgramName());
+  if (a.home.empty()) a.home = till::hub::DefaultHubHome(ProgramName());
   return a;
 }
 
-int RemoteClose(const till::HubPaths& paths, const std::optional<std::string>& given) {
+int RemoteClose(const till::hub::HubPaths& paths, const std::optional<std::string>& given) {
   std::optional<std::string> password = given;
   if (!password) {
     password = till::ReadSecretLine(STDIN_FILENO, "Administrator password: ");
@@ -134,12 +134,12 @@ int RemoteClose(const till::HubPaths& paths, const std::optional<std::string>& g
   }
   int error = 0;
   const auto answer =
-      till::TSelfMessenger::Post(paths.Socket(), till::kMsgRemoteClose, *password, 70000, &error);
+      till::hub::TSelfMessenger::Post(paths.Socket(), till::hub::kMsgRemoteClose, *password, 70000, &error);
   if (!answer) {
-    std::cerr << ProgramName() << ": " << till::ControlSocketProblem(paths, error) << "\n";
+    std::cerr << ProgramName() << ": " << till::hub::ControlSocketProblem(paths, error) << "\n";
     return 1;
   }
-  if (*answer == std::string(1, till::kAnswerTooManyGuesses)) {
+  if (*answer == std::string(1, till::hub::kAnswerTooManyGuesses)) {
     std::cerr << ProgramName() << ": too many wrong passwords; try again in a minute\n";
     return 1;
   }
@@ -151,11 +151,11 @@ int RemoteClose(const till::HubPaths& paths, const std::optional<std::string>& g
   return 0;
 }
 
-int Status(const till::HubPaths& paths) {
+int Status(const till::hub::HubPaths& paths) {
   int error = 0;
-  const auto report = till::TSelfMessenger::Post(paths.Socket(), till::kMsgStatus, {}, 5000, &error);
+  const auto report = till::hub::TSelfMessenger::Post(paths.Socket(), till::hub::kMsgStatus, {}, 5000, &error);
   if (!report) {
-    std::cerr << ProgramName() << ": " << till::ControlSocketProblem(paths, error) << "\n";
+    std::cerr << ProgramName() << ": " << till::hub::ControlSocketProblem(paths, error) << "\n";
     return 1;
   }
   std::cout << *report;
@@ -163,12 +163,12 @@ int Status(const till::HubPaths& paths) {
   return 0;
 }
 
-int Passwords(const Args& args, const till::HubPaths& paths) {
-  return till::RunPasswordCommand(paths, args.passwordPositions, STDIN_FILENO, std::cout, std::cerr,
+int Passwords(const Args& args, const till::hub::HubPaths& paths) {
+  return till::hub::RunPasswordCommand(paths, args.passwordPositions, STDIN_FILENO, std::cout, std::cerr,
                                   ProgramName());
 }
 
-bool OpenServerLog(const till::HubPaths& paths) {
+bool OpenServerLog(const till::hub::HubPaths& paths) {
   return ServerLogOpened(till::OpenLogAt(paths.Home, paths.ExeName));
 }
 
@@ -182,7 +182,7 @@ bool ServerLogOpened(int openResult) {
   return true;
 }
 
-bool AcquireHomeLock(till::InstanceLock& lock, const till::HubPaths& paths) {
+bool AcquireHomeLock(till::hub::InstanceLock& lock, const till::hub::HubPaths& paths) {
   try {
     if (lock.Acquire(paths.Lock())) return true;
     std::cerr << ProgramName() << ": another copy is already running on " << paths.Home.string() << "\n";
@@ -203,7 +203,7 @@ int OpenStopSignals() {
   return sigFd;
 }
 
-void ServeStopSignals(till::Reactor& reactor, int sigFd, std::function<void()> close) {
+void ServeStopSignals(till::hub::Reactor& reactor, int sigFd, std::function<void()> close) {
   reactor.Add(sigFd, true, false, [sigFd, close = std::move(close)](short) {
     signalfd_siginfo info{};
     while (read(sigFd, &info, sizeof info) == sizeof info) {
@@ -212,11 +212,11 @@ void ServeStopSignals(till::Reactor& reactor, int sigFd, std::function<void()> c
   });
 }
 
-void ServeSecondCopy(till::Reactor& reactor, till::TSelfMessenger& messenger, till::THub& hub,
+void ServeSecondCopy(till::hub::Reactor& reactor, till::hub::TSelfMessenger& messenger, till::hub::THub& hub,
                      std::function<void()> close) {
-  auto control = std::make_shared<till::TControlRequests>(hub, std::move(close));
+  auto control = std::make_shared<till::hub::TControlRequests>(hub, std::move(close));
   messenger.Serve(reactor, [control](int msgId, const std::string& text,
-                                     const till::TSelfMessenger::Reply& reply) {
+                                     const till::hub::TSelfMessenger::Reply& reply) {
     control->Handle(msgId, text, reply);
   });
 }

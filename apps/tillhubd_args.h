@@ -20,15 +20,15 @@ enum class Tool { None, Search, TestLine };
 
 struct Args {
   std::filesystem::path home;
-  till::THub::Overrides overrides;
+  till::hub::THub::Overrides overrides;
   std::optional<std::string> closePassword;
   bool closeFromStdin = false;  // -Q alone: the password comes from standard input
   bool status = false;
   bool passwords = false;
   std::vector<int> passwordPositions;  // as RunPasswordCommand takes them
   Tool tool = Tool::None;
-  std::string fromEcr = till::kDefaultFromEcr;
-  std::string toEcr = till::kDefaultToEcr;
+  std::string fromEcr = till::hub::kDefaultFromEcr;
+  std::string toEcr = till::hub::kDefaultToEcr;
   std::optional<std::string> speeds;
   std::optional<std::string> testEcr;
   uint32_t count = 0;
@@ -75,29 +75,29 @@ inline constexpr char kServerOptionsUsage[] =
 
 // -Q: asks the copy running on this home to close; the exit status. Without a password it is
 // read from standard input.
-int RemoteClose(const till::HubPaths& paths, const std::optional<std::string>& password);
+int RemoteClose(const till::hub::HubPaths& paths, const std::optional<std::string>& password);
 // status: prints what the copy running on this home shows; the exit status.
-int Status(const till::HubPaths& paths);
+int Status(const till::hub::HubPaths& paths);
 // passwords: sets the chosen passwords, read from standard input; the exit status.
-int Passwords(const Args& args, const till::HubPaths& paths);
+int Passwords(const Args& args, const till::hub::HubPaths& paths);
 // Opens the server's log, which summarises repeated lines; false, the reason on stderr, when
 // the log path is no regular file (a log that cannot be created leaves the server running).
-bool OpenServerLog(const till::HubPaths& paths);
+bool OpenServerLog(const till::hub::HubPaths& paths);
 // What OpenServerLog does after opening: a path that is no regular file stops the start with a
 // clear message; otherwise repeated lines are summarised once a minute.
 bool ServerLogOpened(int openResult);
 
 // Runs the search or the line test on the line of this home's settings; the exit status.
-int RunTool(const Args& args, const till::HubPaths& paths);
+int RunTool(const Args& args, const till::hub::HubPaths& paths);
 
 // What both servers do at start, with the program's name in their messages.
 // Takes this home's lock; false, the reason on stderr, when another copy holds it or it fails.
-bool AcquireHomeLock(till::InstanceLock& lock, const till::HubPaths& paths);
+bool AcquireHomeLock(till::hub::InstanceLock& lock, const till::hub::HubPaths& paths);
 // Blocks SIGTERM and SIGINT (before any thread starts, so that all inherit it) and gives the
 // descriptor they arrive on; -1, the reason on stderr, when there is none.
 int OpenStopSignals();
 // close runs in the reactor thread when a stop signal arrives.
-void ServeStopSignals(till::Reactor& reactor, int sigFd, std::function<void()> close);
+void ServeStopSignals(till::hub::Reactor& reactor, int sigFd, std::function<void()> close);
 // Answers a second copy: the status text, or close after a remote close with the right password.
-void ServeSecondCopy(till::Reactor& reactor, till::TSelfMessenger& messenger, till::THub& hub,
+void ServeSecondCopy(till::hub::Reactor& reactor, till::hub::TSelfMessenger& messenger, till::hub::THub& hub,
                      std::function<void()> close);

@@ -79,23 +79,23 @@ const std::string kUsage = std::string(kUsageHead) + kServerOptionsUsage +
 
 int main(int argc, char** argv) {
   const Args args = ParseArgs(argc, argv, kUsage.c_str());
-  till::HubPaths paths{args.home, "tillhubd"};
+  till::hub::HubPaths paths{args.home, "tillhubd"};
   if (args.closePassword || args.closeFromStdin) return RemoteClose(paths, args.closePassword);
   if (args.status) return Status(paths);
   if (args.passwords) return Passwords(args, paths);
   if (args.tool != Tool::None) return RunTool(args, paths);
 
-  if (!ServerLogOpened(till::StartServerLog(paths))) return 1;
-  till::InstanceLock lock;
+  if (!ServerLogOpened(till::hub::StartServerLog(paths))) return 1;
+  till::hub::InstanceLock lock;
   if (!AcquireHomeLock(lock, paths)) return 1;
   // SIGTERM and SIGINT arrive as readable events of the main loop.
   const int sigFd = OpenStopSignals();
   if (sigFd < 0) return 1;
 
   try {
-    till::Reactor reactor;
-    till::THub hub(reactor, paths, args.overrides);
-    till::TSelfMessenger messenger;
+    till::hub::Reactor reactor;
+    till::hub::THub hub(reactor, paths, args.overrides);
+    till::hub::TSelfMessenger messenger;
     messenger.Listen(paths.Socket());
     ServiceLink service(reactor, hub);
 

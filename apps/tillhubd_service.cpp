@@ -11,7 +11,7 @@ constexpr int64_t kStatusIntervalMs = 1000;
 }  // namespace
 
 // The poll thread must turn its loop within one watchdog interval; pings go at half of it.
-ServiceLink::ServiceLink(till::Reactor& reactor, till::THub& hub)
+ServiceLink::ServiceLink(till::hub::Reactor& reactor, till::hub::THub& hub)
     : reactor_(reactor), hub_(hub), watchdog_(notifier_.WatchdogIntervalMs()) {}
 
 ServiceLink::~ServiceLink() {
@@ -49,9 +49,9 @@ std::string ServiceLink::StatusText() {
   int served = 0;
   {
     std::lock_guard guard(hub_.State().TableLock);
-    for (int n = 1; n <= till::kMaxEcrNo; ++n) {
+    for (int n = 1; n <= till::hub::kMaxEcrNo; ++n) {
       const auto& sets = hub_.State().Ecrs[n].Sets;
-      for (int s = 1; s <= till::kSetCount; ++s) {
+      for (int s = 1; s <= till::hub::kSetCount; ++s) {
         if (sets[s].ClientId != 0) {
           ++served;
           break;

@@ -12,7 +12,7 @@
 
 class ServiceLink {
  public:
-  ServiceLink(till::Reactor& reactor, till::THub& hub);
+  ServiceLink(till::hub::Reactor& reactor, till::hub::THub& hub);
   ~ServiceLink();
   ServiceLink(const ServiceLink&) = delete;
   ServiceLink& operator=(const ServiceLink&) = delete;
@@ -26,10 +26,10 @@ class ServiceLink {
   std::string StatusText();
   void Tick();
 
-  till::Reactor& reactor_;
-  till::THub& hub_;
-  till::ServiceNotifier notifier_;
-  till::TPollWatchdog watchdog_;
-  till::Reactor::TimerId statusTimer_ = 0;
-  till::Reactor::TimerId watchdogTimer_ = 0;
+  till::hub::Reactor& reactor_;
+  till::hub::THub& hub_;
+  till::hub::ServiceNotifier notifier_;
+  till::hub::TPollWatchdog watchdog_;
+  till::hub::Reactor::TimerId statusTimer_ = 0;
+  till::hub::Reactor::TimerId watchdogTimer_ = 0;
 };

@@ -46,18 +46,18 @@ struct LineSetup {
 };
 
 // Where and how this home's server would open its line, with the command line's overrides.
-LineSetup ReadLineSetup(const till::HubPaths& paths, const Args& args) {
-  till::ServerSettings settings;
+LineSetup ReadLineSetup(const till::hub::HubPaths& paths, const Args& args) {
+  till::hub::ServerSettings settings;
   if (std::filesystem::exists(paths.Settings())) {
-    till::TCodeStru file(paths.Settings(), settings);
+    till::hub::TCodeStru file(paths.Settings(), settings);
     file.Load();
   }
   till::IniFile ini(paths.Ini());
   ini.Load();
-  const till::HubOptions options = till::ReadHubIni(ini);
+  const till::hub::HubOptions options = till::hub::ReadHubIni(ini);
   LineSetup line;
   line.portName = settings.PortName.Get();
-  line.device = till::DevicePathFor(line.portName,
+  line.device = till::hub::DevicePathFor(line.portName,
                                     args.overrides.Device.empty() ? options.Device : args.overrides.Device);
   const uint16_t speed = settings.Speed;
   line.speed = args.overrides.Speed ? args.overrides.Speed : speed;
@@ -86,7 +86,7 @@ const char* SignalName(int signal) { return signal == SIGINT ? "SIGINT" : "SIGTE
 std::vector<std::string> SearchSpeeds(const std::optional<std::string>& list) {
   std::vector<std::string> speeds;
   if (!list) {
-    for (const till::SpeedChoice& choice : till::kSearchSpeeds) {
+    for (const till::hub::SpeedChoice& choice : till::hub::kSearchSpeeds) {
       if (choice.ticked) speeds.push_back(std::to_string(choice.speed));
     }
     return speeds;
@@ -96,7 +96,7 @@ std::vector<std::string> SearchSpeeds(const std::optional<std::string>& list) {
   while (std::getline(items, item, ',')) {
     if (item.empty()) continue;
     bool offered = false;
-    for (const till::SpeedChoice& choice : till::kSearchSpeeds) {
+    for (const till::hub::SpeedChoice& choice : till::hub::kSearchSpeeds) {
       offered = offered || std::to_string(choice.speed) == item;
     }
     if (!offered) Fail("invalid value for --speeds: " + item);
@@ -106,9 +106,9 @@ std::vector<std::string> SearchSpeeds(const std::optional<std::string>& list) {
 }
 
 // Prints the thread's messages as they come; remembers whether one reported an exception.
-class TerminalSearchWindow : public till::TSearchWindow {
+class TerminalSearchWindow : public till::hub::TSearchWindow {
  public:
-  explicit TerminalSearchWindow(till::TSearchEngine& engine) : engine_(engine) {}
+  explicit TerminalSearchWindow(till::hub::TSearchEngine& engine) : engine_(engine) {}
   void MessagePosted() override {
     std::string text;
     while (engine_.TakeMessage(text)) {
@@ -125,7 +125,7 @@ class TerminalSearchWindow : public till::TSearchWindow {
   }
 
  private:
-  till::TSearchEngine& engine_;
+  till::hub::TSearchEngine& engine_;
   std::atomic<bool> failed_{false};
   mutable std::mutex lastLock_;
   std::string last_;
@@ -133,23 +133,23 @@ class TerminalSearchWindow : public till::TSearchWindow {
 
 int RunSearch(const Args& args, const LineSetup& line, const sigset_t& signals) {
   const std::vector<std::string> speeds = SearchSpeeds(args.speeds);
-  if (const auto error = till::CheckSearchOptions(args.fromEcr, args.toEcr, speeds.size())) {
+  if (const auto error = till::hub::CheckSearchOptions(args.fromEcr, args.toEcr, speeds.size())) {
     std::cerr << "tillhubd: " << error->Text << "\n";
     return 2;
   }
-  till::TSearchEngine engine;
+  till::hub::TSearchEngine engine;
   TerminalSearchWindow window(engine);
   engine.SetWindow(&window);
   engine.SetPortName(line.portName);
   engine.SetDevicePath(line.device);
-  engine.SetFirst(*till::EcrNumberFromText(args.fromEcr));
-  engine.SetLast(*till::EcrNumberFromText(args.toEcr));
-  engine.SetFoundMark(till::TSearchEngine::kFoundMarkValue);
+  engine.SetFirst(*till::hub::EcrNumberFromText(args.fromEcr));
+  engine.SetLast(*till::hub::EcrNumberFromText(args.toEcr));
+  engine.SetFoundMark(till::hub::TSearchEngine::kFoundMarkValue);
   engine.SetSpeeds(speeds);
   engine.SetPasses(1);
   if (args.overrides.Trace) {
     engine.SetLinkClass([] {
-      auto link = std::make_unique<till::TSimpleComObject>();
+      auto link = std::make_unique<till::hub::TSimpleComObject>();
       link->Trace = true;
       return link;
     });
@@ -165,11 +165,11 @@ int RunSearch(const Args& args, const LineSetup& line, const sigset_t& signals) 
   }
   engine.Stop();
 
-  const std::vector<till::TFoundEcr> found = engine.RefreshList();
+  const std::vector<till::hub::TFoundEcr> found = engine.RefreshList();
   std::cout << "Discovered ECRs:" << (found.empty() ? " none" : "") << "\n";
   if (!found.empty()) {
     std::cout << "ECR  Speed  Mode    Ser.Num.\n";
-    for (const till::TFoundEcr& ecr : found) {
+    for (const till::hub::TFoundEcr& ecr : found) {
       std::cout << std::setw(3) << ecr.EcrNo << "  " << std::setw(5) << ecr.Record.Speed << "  "
                 << std::left << std::setw(6) << ecr.Record.Mode << std::right << "  "
                 << ecr.Record.SerNum << "\n";
@@ -186,7 +186,7 @@ int RunSearch(const Args& args, const LineSetup& line, const sigset_t& signals) 
   return window.Failed() ? 1 : 0;
 }
 
-void PrintCounters(const till::TTestCounters& c) {
+void PrintCounters(const till::hub::TTestCounters& c) {
   std::cout << "Sended blocks:       " << c.SentBlocks << "\n"
             << "Received blocks:     " << c.ReceivedBlocks << "\n"
             << "CRC errors:          " << c.CrcErrors << "\n"
@@ -195,22 +195,22 @@ void PrintCounters(const till::TTestCounters& c) {
 }
 
 int RunTestLine(const Args& args, const LineSetup& line, const sigset_t& signals) {
-  const std::optional<int> ecrNo = till::EcrNumberFromText(*args.testEcr);
+  const std::optional<int> ecrNo = till::hub::EcrNumberFromText(*args.testEcr);
   if (!ecrNo) {
-    std::cerr << "tillhubd: " << till::kBadTestEcr << "\n";
+    std::cerr << "tillhubd: " << till::hub::kBadTestEcr << "\n";
     return 2;
   }
-  if (till::PreambleIndex(line.speed) < 0) Fail("invalid line speed " + std::to_string(line.speed));
-  till::TSimpleComObject link;
+  if (till::hub::PreambleIndex(line.speed) < 0) Fail("invalid line speed " + std::to_string(line.speed));
+  till::hub::TSimpleComObject link;
   link.PortName = line.portName;
   link.DevicePath = line.device;
   link.Trace = args.overrides.Trace;
-  link.OnCheckBlock = till::ShortBlockCheck();
+  link.OnCheckBlock = till::hub::ShortBlockCheck();
   link.SetSpeed(line.speed);
 
   std::cout << "Test line: ECR " << *ecrNo << "\nport: " << line.portName << "  speed: " << line.speed
             << " (" << line.device << ")" << std::endl;
-  till::TTestEngine engine(*ecrNo, &link);
+  till::hub::TTestEngine engine(*ecrNo, &link);
   engine.Start(args.count);
   auto lastShown = std::chrono::steady_clock::now();
   int stoppedBy = 0;
@@ -219,7 +219,7 @@ int RunTestLine(const Args& args, const LineSetup& line, const sigset_t& signals
       if (stoppedBy == 0) stoppedBy = signal;
       engine.Terminate();
     } else if (args.count == 0 && std::chrono::steady_clock::now() - lastShown >= std::chrono::seconds(1)) {
-      const till::TTestCounters c = engine.Counters();
+      const till::hub::TTestCounters c = engine.Counters();
       std::cout << "sent " << c.SentBlocks << ", received " << c.ReceivedBlocks << ", CRC errors "
                 << c.CrcErrors << ", byte timeouts " << c.ByteTimeOuts << ", timeouts " << c.TimeOuts
                 << std::endl;
@@ -242,9 +242,9 @@ int RunTestLine(const Args& args, const LineSetup& line, const sigset_t& signals
 
 }  // namespace
 
-int RunTool(const Args& args, const till::HubPaths& paths) {
+int RunTool(const Args& args, const till::hub::HubPaths& paths) {
   // The line belongs to a running server; holding the lock also keeps one from starting.
-  till::InstanceLock lock;
+  till::hub::InstanceLock lock;
   try {
     if (!lock.Acquire(paths.Lock())) {
       std::cerr << "tillhubd: the server is running on " << paths.Home.string()

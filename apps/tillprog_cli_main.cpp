@@ -17,7 +17,7 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  till::CliEnvironment env;
+  till::prog::CliEnvironment env;
   std::error_code ec;
   const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   // Installed, the settings live in the user's configuration folder (shared with tillprog).
@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
   if (till::InstalledPrefix(exe)) std::filesystem::create_directories(env.ProgramDir, ec);
   env.ErrIsTerminal = isatty(STDERR_FILENO) == 1;
 #ifdef TILL_CLI_PICTURES
-  env.Pictures = till::LoadPictureWithQt;
+  env.Pictures = till::prog::LoadPictureWithQt;
 #endif
   till::SetApplicationTitle("Tillprog (Bulgaria)");
   // The log sits with the settings: in --home when given.
@@ -34,5 +34,5 @@ int main(int argc, char** argv) {
   for (std::size_t i = 0; i + 1 < args.size(); ++i)
     if (args[i] == "--home") home = args[i + 1];
   till::OpenLogAt(home, "tillprog");
-  return till::RunTillprogCli(args, std::cin, std::cout, std::cerr, env);
+  return till::prog::RunTillprogCli(args, std::cin, std::cout, std::cerr, env);
 }

@@ -38,6 +38,8 @@
 #include "support/mqtt_broker.h"
 
 namespace till::bench {
+using namespace till::bridge;
+using namespace till::sim;
 namespace {
 
 constexpr int kEcrs = 20;
@@ -308,7 +310,7 @@ int main(int argc, char** argv) {
   const int shopSeconds = argc > 3 ? std::atoi(argv[3]) : 20;
   try {
     FindServerProgram();
-    till::MosquittoLibrary library;
+    till::bridge::MosquittoLibrary library;
     till::test::TempDir dir;
     till::test::MosquittoBroker broker(dir.path() / "broker");
     broker.Start();

@@ -20,6 +20,7 @@
 #include "bench/hub_traffic.h"
 
 namespace till::bench {
+using namespace till::sim;
 namespace {
 
 constexpr uint32_t kSpeed = 38400;

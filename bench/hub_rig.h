@@ -18,6 +18,7 @@
 #include "support/temp_dir.h"
 
 namespace till::bench {
+using namespace till::sim;
 
 // tillhubd is built beside the benchmarks: <build>/bench/x and <build>/bin/tillhubd.
 inline void FindServerProgram() {

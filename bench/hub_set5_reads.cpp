@@ -28,6 +28,8 @@
 #include "server/line/simple_com_object.h"
 
 namespace till::bench {
+using namespace till::hub;
+using namespace till::sim;
 namespace {
 
 constexpr uint32_t kSpeed = 38400;

@@ -23,6 +23,7 @@
 #include "sim/sales_script.h"
 
 namespace till::bench {
+using namespace till::sim;
 
 inline constexpr int kOnLineEvery = 2;  // takes per OnLine message of one ECR
 

@@ -19,6 +19,8 @@
 #include "sim/line_trace.h"
 
 namespace till::bench {
+using namespace till::hub;
+using namespace till::sim;
 
 inline constexpr double kDiscardReadMs = TSimpleComObject::kReadSlotMs;
 

@@ -10,6 +10,8 @@
 #include "sim/ecr_simulator.h"
 
 namespace till::bench {
+using namespace till::hub;
+using namespace till::sim;
 
 struct LineRig {
   LineRig(uint32_t speed, bool pace) {

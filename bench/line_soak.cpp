@@ -28,6 +28,8 @@
 #include "server/line/basic_communication_object.h"
 
 namespace till::bench {
+using namespace till::hub;
+using namespace till::sim;
 namespace {
 
 constexpr int kEcrs = 10;

@@ -28,6 +28,8 @@
 #include "server/line/frames.h"
 
 namespace till::bench {
+using namespace till::hub;
+using namespace till::sim;
 namespace {
 
 struct Turnarounds {

@@ -16,9 +16,9 @@
 
 namespace {
 
-using till::CsvTableFormat;
-using till::FieldType;
-using till::MemTable;
+using till::prog::CsvTableFormat;
+using till::prog::FieldType;
+using till::prog::MemTable;
 
 constexpr int kRuns = 3;
 

@@ -15,6 +15,8 @@
 #include "sim/frame_scanner.h"
 
 namespace till::bench {
+using namespace till::hub;
+using namespace till::sim;
 namespace {
 
 constexpr uint32_t kSpeed = 4800;

@@ -19,6 +19,9 @@
 #include "tool/shell/csv_table_format.h"
 
 namespace till::bench {
+using namespace till::hub;
+using namespace till::prog;
+using namespace till::sim;
 namespace {
 
 constexpr uint32_t kSpeed = 38400;

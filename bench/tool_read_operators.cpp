@@ -17,6 +17,9 @@
 #include "tool/link/ecr_common_commands.h"
 
 namespace till::bench {
+using namespace till::hub;
+using namespace till::prog;
+using namespace till::sim;
 namespace {
 
 constexpr uint32_t kSpeed = 38400;

@@ -10,7 +10,7 @@
 #include "common/text_encoding.h"
 #include "common/trim.h"
 
-namespace till {
+namespace till::bridge {
 namespace {
 
 std::string Trim(std::string_view s) { return std::string(TrimBlanks(s)); }
@@ -136,4 +136,4 @@ BridgeConfig LoadBridgeConfig(const IniFile& ini, const CredentialProtector& pro
   return c;
 }
 
-}  // namespace till
+}  // namespace till::bridge

@@ -9,9 +9,11 @@
 #include <vector>
 
 namespace till {
-
 class IniFile;
 class CredentialProtector;
+}  // namespace till
+
+namespace till::bridge {
 
 class ConfigError : public std::runtime_error {
  public:
@@ -54,4 +56,4 @@ std::vector<uint8_t> ParseEcrList(std::string_view text);
 // The list written back in its shortest form ("1-3,7").
 std::string EcrListText(const std::vector<uint8_t>& ecrs);
 
-}  // namespace till
+}  // namespace till::bridge

@@ -6,7 +6,7 @@
 
 #include "common/log_file.h"
 
-namespace till {
+namespace till::bridge {
 
 void BridgeLog(std::string_view text) {
   static std::mutex lock;
@@ -17,4 +17,4 @@ void BridgeLog(std::string_view text) {
   std::fflush(stdout);
 }
 
-}  // namespace till
+}  // namespace till::bridge

@@ -3,8 +3,8 @@
 // runs as a service).
 #include <string_view>
 
-namespace till {
+namespace till::bridge {
 
 void BridgeLog(std::string_view text);
 
-}  // namespace till
+}  // namespace till::bridge

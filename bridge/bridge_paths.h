@@ -3,7 +3,7 @@
 // the key that opens the protected passwords.
 #include <filesystem>
 
-namespace till {
+namespace till::bridge {
 
 struct BridgePaths {
   std::filesystem::path home;
@@ -17,4 +17,4 @@ struct BridgePaths {
   std::filesystem::path Key() const { return home / "tillhub-bridge.key"; }
 };
 
-}  // namespace till
+}  // namespace till::bridge

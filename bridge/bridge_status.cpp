@@ -6,7 +6,7 @@
 #include "bridge/event_queue.h"
 #include "bridge/local_time.h"
 
-namespace till {
+namespace till::bridge {
 
 std::string StatusText(const BridgePaths& paths, bool running) {
   std::ostringstream out;
@@ -28,4 +28,4 @@ std::string StatusText(const BridgePaths& paths, bool running) {
   return out.str();
 }
 
-}  // namespace till
+}  // namespace till::bridge

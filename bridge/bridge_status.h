@@ -5,9 +5,9 @@
 
 #include "bridge/bridge_paths.h"
 
-namespace till {
+namespace till::bridge {
 
 // The text, or a QueueError when the queue cannot be read.
 std::string StatusText(const BridgePaths& paths, bool running);
 
-}  // namespace till
+}  // namespace till::bridge

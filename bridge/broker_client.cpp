@@ -1,15 +1,15 @@
 #include "bridge/broker_client.h"
 
 #include <mosquitto.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "common/socket_posix.h"
 #include "common/ticks.h"
 
-namespace till {
+namespace till::bridge {
 namespace {
 
 std::string ErrorText(int rc) {
@@ -114,17 +114,20 @@ bool BrokerClient::Service(int timeoutMs, int wakeFd) {
   if (!connected_) return false;
   const int fd = mosquitto_socket(mosq_);
   if (fd < 0) return Fail(MOSQ_ERR_NO_CONN, "connection");
-  pollfd p[2] = {{fd, short(POLLIN | (mosquitto_want_write(mosq_) ? POLLOUT : 0)), 0}, {wakeFd, POLLIN, 0}};
   // Keep-alive needs a look at least every second.
-  if (poll(p, 2, std::min(timeoutMs, 1000)) < 0 && errno != EINTR) return Fail(MOSQ_ERR_ERRNO, "poll");
-  if (p[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+  const SocketReady ready = WaitSocket(fd, mosquitto_want_write(mosq_), wakeFd, std::min(timeoutMs, 1000));
+  if (ready.error != 0 && ready.error != EINTR) {
+    errno = ready.error;  // what the failure's text names
+    return Fail(MOSQ_ERR_ERRNO, "poll");
+  }
+  if (ready.readable) {
     if (!Fail(mosquitto_loop_read(mosq_, 100), "read")) return false;
   }
-  if (connected_ && (p[0].revents & POLLOUT) && mosquitto_want_write(mosq_)) {
+  if (connected_ && ready.writable && mosquitto_want_write(mosq_)) {
     if (!Fail(mosquitto_loop_write(mosq_, 100), "write")) return false;
   }
   if (connected_ && !Fail(mosquitto_loop_misc(mosq_), "keep-alive")) return false;
   return connected_;
 }
 
-}  // namespace till
+}  // namespace till::bridge

@@ -10,7 +10,7 @@
 
 struct mosquitto;
 
-namespace till {
+namespace till::bridge {
 
 class BrokerError : public std::runtime_error {
  public:
@@ -62,4 +62,4 @@ class BrokerClient {
   std::string error_;
 };
 
-}  // namespace till
+}  // namespace till::bridge

@@ -1,18 +1,15 @@
 #include "bridge/config_check.h"
 
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include "bridge/broker_client.h"
 #include "bridge/event_queue.h"
 #include "bridge/hub_listener.h"
 #include "bridge/wake_event.h"
 #include "common/client_message.h"
 #include "common/result_codes.h"
+#include "common/socket_posix.h"
 #include "common/ticks.h"
 
-namespace till {
+namespace till::bridge {
 namespace {
 
 // Registers as listener of the first configured ECR and removes the registration again.
@@ -29,14 +26,13 @@ bool CheckHub(const BridgeConfig& config, std::ostream& out) {
   const std::string request = FrameMessage(BuildMessage(kSetListener, kCmdTake, ecr, 0, {}, config.listenerPassword)) +
                               FrameMessage(BuildMessage(kSetListener, kCmdRelease, ecr, 0, {}, {}));
   std::optional<ClientMessage> answer;
-  if (send(fd, request.data(), request.size(), MSG_NOSIGNAL) == ssize_t(request.size())) {
+  if (SendSome(fd, request.data(), request.size(), false) == long(request.size())) {
     MessageFramer framer;
     const int64_t deadline = TickMs() + 10000;
     while (!answer && TickMs() < deadline) {
-      pollfd p{fd, POLLIN, 0};
-      if (poll(&p, 1, int(deadline - TickMs())) <= 0) continue;
+      if (!WaitSocket(fd, false, -1, int(deadline - TickMs())).readable) continue;
       char buffer[1024];
-      const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+      const long n = ReceiveSome(fd, buffer, sizeof buffer);
       if (n <= 0) break;
       framer.Feed(std::string_view(buffer, std::size_t(n)));
       while (auto raw = framer.Next()) {
@@ -45,7 +41,7 @@ bool CheckHub(const BridgeConfig& config, std::ostream& out) {
       }
     }
   }
-  close(fd);
+  CloseSocket(fd);
   if (!answer) {
     out << where << ": FAILED: no answer to the listener registration\n";
     return false;
@@ -89,4 +85,4 @@ bool CheckConfig(const BridgeConfig& config, const BridgePaths& paths, std::ostr
   return ok;
 }
 
-}  // namespace till
+}  // namespace till::bridge

@@ -7,8 +7,8 @@
 #include "bridge/bridge_config.h"
 #include "bridge/bridge_paths.h"
 
-namespace till {
+namespace till::bridge {
 
 bool CheckConfig(const BridgeConfig& config, const BridgePaths& paths, std::ostream& out);
 
-}  // namespace till
+}  // namespace till::bridge

@@ -4,7 +4,7 @@
 
 #include "common/fields.h"
 
-namespace till {
+namespace till::bridge {
 namespace {
 
 // How a field's text becomes its value.
@@ -182,4 +182,4 @@ DecodedEvent DecodeEvent(const HubEvent& event) {
   return out;
 }
 
-}  // namespace till
+}  // namespace till::bridge

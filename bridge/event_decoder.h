@@ -8,7 +8,7 @@
 
 #include "bridge/hub_event.h"
 
-namespace till {
+namespace till::bridge {
 
 struct DecodedField {
   std::string name;
@@ -37,4 +37,4 @@ DecodedEvent DecodeEvent(const HubEvent& event);
 // comes back unchanged.
 std::string ScaledDecimal(std::string_view integerText, int scale);
 
-}  // namespace till
+}  // namespace till::bridge

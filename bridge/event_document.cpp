@@ -7,7 +7,7 @@
 #include "bridge/event_decoder.h"
 #include "common/text_encoding.h"
 
-namespace till {
+namespace till::bridge {
 namespace {
 
 // JSON needs UTF-8: the text in the code page, and a byte the code page does not define as
@@ -75,4 +75,4 @@ std::string EventDocument(const DocumentContext& context, const HubEvent& event)
   return doc.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-}  // namespace till
+}  // namespace till::bridge

@@ -5,7 +5,7 @@
 
 #include "bridge/hub_event.h"
 
-namespace till {
+namespace till::bridge {
 
 struct DocumentContext {
   std::string topicPrefix = "tillhub";
@@ -22,4 +22,4 @@ std::string EventId(const DocumentContext& context, const HubEvent& event);
 // 2026-12-15T10:48:46.123Z
 std::string UtcTimestamp(int64_t unixMs);
 
-}  // namespace till
+}  // namespace till::bridge

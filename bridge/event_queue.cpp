@@ -8,7 +8,7 @@
 
 #include "common/fields.h"
 
-namespace till {
+namespace till::bridge {
 namespace {
 
 // A prepared statement that finalises itself.
@@ -221,4 +221,4 @@ std::optional<std::string> EventQueue::State(const std::string& key) {
   return std::nullopt;
 }
 
-}  // namespace till
+}  // namespace till::bridge

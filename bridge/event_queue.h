@@ -14,7 +14,7 @@
 
 struct sqlite3;
 
-namespace till {
+namespace till::bridge {
 
 class QueueError : public std::runtime_error {
  public:
@@ -70,4 +70,4 @@ class EventQueue {
   std::string queueId_;
 };
 
-}  // namespace till
+}  // namespace till::bridge

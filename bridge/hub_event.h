@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace till {
+namespace till::bridge {
 
 struct HubEvent {
   int64_t seq = 0;     // the queue's number for it, from 1, never used twice
@@ -16,4 +16,4 @@ struct HubEvent {
   std::string text;
 };
 
-}  // namespace till
+}  // namespace till::bridge

@@ -1,12 +1,5 @@
 #include "bridge/hub_listener.h"
 
-#include <netdb.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -15,52 +8,10 @@
 #include "bridge/bridge_log.h"
 #include "bridge/local_time.h"
 #include "common/result_codes.h"
+#include "common/socket_posix.h"
 #include "common/ticks.h"
 
-namespace till {
-
-int ConnectTcp(const std::string& host, uint16_t port, int timeoutMs, int stopFd, std::string& error) {
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  const int rc = getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found);
-  if (rc != 0) {
-    error = gai_strerror(rc);
-    return -1;
-  }
-  int fd = -1;
-  for (addrinfo* a = found; a && fd < 0; a = a->ai_next) {
-    fd = socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
-    if (fd < 0) {
-      error = std::strerror(errno);
-      continue;
-    }
-    if (connect(fd, a->ai_addr, a->ai_addrlen) != 0 && errno != EINPROGRESS) {
-      error = std::strerror(errno);
-      close(fd);
-      fd = -1;
-      continue;
-    }
-    pollfd p[2] = {{fd, POLLOUT, 0}, {stopFd, POLLIN, 0}};
-    const int n = poll(p, 2, timeoutMs);
-    int soError = 0;
-    socklen_t len = sizeof soError;
-    if (n > 0 && (p[0].revents & (POLLOUT | POLLERR | POLLHUP)) && !(p[1].revents & POLLIN) &&
-        getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &len) == 0 && soError == 0)
-      break;
-    error = n == 0 ? "no answer in time" : (p[1].revents & POLLIN) ? "stopped" : std::strerror(soError ? soError : errno);
-    close(fd);
-    fd = -1;
-  }
-  freeaddrinfo(found);
-  if (fd >= 0) {
-    const int one = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &one, sizeof one);
-  }
-  return fd;
-}
+namespace till::bridge {
 
 HubListener::HubListener(Options options, const std::filesystem::path& queueFile, WakeEvent& stored)
     : options_(std::move(options)), queue_(queueFile, EventQueue::Mode::Durable), stored_(stored) {}
@@ -71,8 +22,7 @@ void HubListener::Stop() {
 }
 
 bool HubListener::Pause(int ms) {
-  pollfd p{stopEvent_.Fd(), POLLIN, 0};
-  poll(&p, 1, ms);
+  WaitSocket(-1, false, stopEvent_.Fd(), ms);
   return !stop_;
 }
 
@@ -91,7 +41,7 @@ void HubListener::Run() {
     std::string error;
     const int fd = ConnectTcp(options_.host, options_.port, 10000, stopEvent_.Fd(), error);
     if (stop_) {
-      if (fd >= 0) close(fd);
+      if (fd >= 0) CloseSocket(fd);
       break;
     }
     if (fd < 0) {
@@ -105,7 +55,7 @@ void HubListener::Run() {
     lastFailure_.clear();
     BridgeLog("Connected to Tillhub " + where + ", registering as listener of ECRs " + EcrListText(options_.ecrs));
     const Outcome outcome = Serve(fd);
-    close(fd);
+    CloseSocket(fd);
     if (outcome == Outcome::Stopped) break;
     if (outcome == Outcome::Refused) {
       SetState("refused by " + where + ": wrong listener password");
@@ -131,19 +81,17 @@ HubListener::Outcome HubListener::Serve(int fd) {
   std::vector<HubEvent> events;
   char buffer[65536];
   while (!stop_) {
-    pollfd p[2] = {{fd, short(POLLIN | (sent < requests.size() ? POLLOUT : 0)), 0}, {stopEvent_.Fd(), POLLIN, 0}};
-    if (poll(p, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      return Outcome::Lost;
-    }
-    if (p[1].revents & POLLIN) return Outcome::Stopped;
-    if (p[0].revents & POLLOUT) {
-      const ssize_t n = send(fd, requests.data() + sent, requests.size() - sent, MSG_NOSIGNAL);
+    const SocketReady ready = WaitSocket(fd, sent < requests.size(), stopEvent_.Fd(), -1);
+    if (ready.error == EINTR) continue;
+    if (ready.error != 0) return Outcome::Lost;
+    if (ready.woken) return Outcome::Stopped;
+    if (ready.writable) {
+      const long n = SendSome(fd, requests.data() + sent, requests.size() - sent, false);
       if (n < 0 && errno != EAGAIN && errno != EINTR) return Outcome::Lost;
       if (n > 0) sent += std::size_t(n);
     }
-    if (!(p[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-    const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+    if (!ready.readable) continue;
+    const long n = ReceiveSome(fd, buffer, sizeof buffer);
     if (n == 0) return Outcome::Lost;
     if (n < 0) {
       if (errno == EAGAIN || errno == EINTR) continue;
@@ -224,4 +172,4 @@ void HubListener::Store(std::vector<HubEvent>& events) {
   events.clear();
 }
 
-}  // namespace till
+}  // namespace till::bridge

@@ -12,7 +12,7 @@
 #include "bridge/wake_event.h"
 #include "common/client_message.h"
 
-namespace till {
+namespace till::bridge {
 
 class HubListener {
  public:
@@ -57,8 +57,5 @@ class HubListener {
   std::string lastFailure_;
 };
 
-// Connects within timeoutMs unless stopFd becomes readable first; the socket, or -1 with the
-// reason in `error`.
-int ConnectTcp(const std::string& host, uint16_t port, int timeoutMs, int stopFd, std::string& error);
 
-}  // namespace till
+}  // namespace till::bridge

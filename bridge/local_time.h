@@ -5,7 +5,7 @@
 #include <ctime>
 #include <string>
 
-namespace till {
+namespace till::bridge {
 
 inline int64_t UnixMs() {
   using namespace std::chrono;
@@ -22,4 +22,4 @@ inline std::string LocalTimeText(int64_t unixMs) {
   return text;
 }
 
-}  // namespace till
+}  // namespace till::bridge

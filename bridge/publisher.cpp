@@ -1,15 +1,15 @@
 #include "bridge/publisher.h"
 
-#include <poll.h>
 
 #include <algorithm>
 
 #include "bridge/bridge_log.h"
 #include "bridge/broker_client.h"
 #include "bridge/local_time.h"
+#include "common/socket_posix.h"
 #include "common/ticks.h"
 
-namespace till {
+namespace till::bridge {
 
 Publisher::Publisher(Options options, const std::filesystem::path& queueFile, WakeEvent& wake)
     : options_(std::move(options)), queue_(queueFile, EventQueue::Mode::Relaxed), wake_(wake) {
@@ -22,13 +22,12 @@ void Publisher::Stop() {
 }
 
 bool Publisher::Pause(int ms) {
-  pollfd p{wake_.Fd(), POLLIN, 0};
   const int64_t until = TickMs() + ms;
   // New events do not shorten the wait; only Stop does.
   while (!stop_) {
     const int64_t left = until - TickMs();
     if (left <= 0) break;
-    if (poll(&p, 1, int(left)) > 0) wake_.Drain();
+    if (WaitSocket(-1, false, wake_.Fd(), int(left)).woken) wake_.Drain();
   }
   return !stop_;
 }
@@ -118,4 +117,4 @@ void Publisher::RemoveAcknowledged() {
   acknowledged_.clear();
 }
 
-}  // namespace till
+}  // namespace till::bridge

@@ -14,7 +14,7 @@
 #include "bridge/event_queue.h"
 #include "bridge/wake_event.h"
 
-namespace till {
+namespace till::bridge {
 
 class BrokerClient;
 
@@ -51,4 +51,4 @@ class Publisher {
   int64_t lastSent_ = 0;
 };
 
-}  // namespace till
+}  // namespace till::bridge

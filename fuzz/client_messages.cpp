@@ -13,6 +13,7 @@
 #include "server/requests/client_requests.h"
 
 namespace till::fuzz {
+using namespace till::hub;
 namespace {
 
 // The messages a receiver must cut from a byte stream (an unfinished one at the end excluded).
@@ -57,6 +58,7 @@ struct Client {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   using namespace till;
+  using namespace till::hub;
   using namespace till::fuzz;
   Input in(data, size);
 

@@ -19,6 +19,7 @@
 namespace {
 
 using namespace till;
+using namespace till::prog;
 using namespace till::fuzz;
 namespace fs = std::filesystem;
 

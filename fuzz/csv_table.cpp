@@ -12,8 +12,8 @@
 
 namespace {
 
-void Define(till::MemTable& t) {
-  using till::FieldType;
+void Define(till::prog::MemTable& t) {
+  using till::prog::FieldType;
   t.DefineFields({{"Code", FieldType::Integer, 0, true},
                   {"Name", FieldType::String, 20, false},
                   {"Price", FieldType::Currency, 0, false},
@@ -28,6 +28,7 @@ void Define(till::MemTable& t) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   using namespace till;
+  using namespace till::prog;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const CsvTableFormat format("CP1251");
   MemTable table;

@@ -20,6 +20,7 @@
 #include "server/requests/ecr_messages.h"
 
 namespace till::fuzz {
+using namespace till::hub;
 namespace {
 
 constexpr int kEcrs = 3;
@@ -248,6 +249,7 @@ struct Harness {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   using namespace till;
+  using namespace till::hub;
   using namespace till::fuzz;
   Input in(data, size);
   Harness h(in.Flag());

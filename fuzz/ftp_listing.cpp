@@ -16,6 +16,7 @@
 namespace {
 
 using namespace till;
+using namespace till::prog;
 
 int Rank(TFtpListEntry::Kind kind) {
   switch (kind) {

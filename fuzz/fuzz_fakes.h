@@ -14,6 +14,7 @@
 #include "server/requests/poll_control.h"
 
 namespace till::fuzz {
+using namespace till::hub;
 
 struct CheckingPoll : IPollControl {
   std::set<int> list;

@@ -27,6 +27,7 @@
 namespace {
 
 using namespace till;
+using namespace till::prog;
 using namespace till::fuzz;
 
 // The model the page is configured for: one that lists the class, else the first.

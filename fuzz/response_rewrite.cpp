@@ -18,6 +18,7 @@
 namespace {
 
 using namespace till;
+using namespace till::prog;
 
 bool FtpKeeps(const std::string& line) {
   const std::string_view t = TrimBlanks(line);

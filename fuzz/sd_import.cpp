@@ -19,6 +19,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   using namespace till;
+  using namespace till::prog;
   using namespace till::fuzz;
   namespace fs = std::filesystem;
   Input in(data, size);

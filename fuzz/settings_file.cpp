@@ -19,6 +19,7 @@
 #include "server/settings/server_settings.h"
 
 namespace till::fuzz {
+using namespace till::hub;
 namespace {
 
 // The folder is removed at exit; its name lives in a buffer that exit does not destroy.
@@ -85,6 +86,7 @@ std::string Seal(Input& in) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   using namespace till;
+  using namespace till::hub;
   using namespace till::fuzz;
   Input in(data, size);
   const std::filesystem::path path = Folder() / "tillhubd.STG";

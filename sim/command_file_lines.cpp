@@ -5,7 +5,7 @@
 #include "common/fields.h"
 #include "sim/row_text.h"
 
-namespace till {
+namespace till::sim {
 
 namespace {
 
@@ -51,4 +51,4 @@ std::string CommandFileLines::Response(char letter, const std::string& answer) c
   return line;
 }
 
-}  // namespace till
+}  // namespace till::sim

@@ -14,7 +14,7 @@
 
 #include "sim/ecr_model_layout.h"
 
-namespace till {
+namespace till::sim {
 
 class CommandFileLines {
  public:
@@ -33,4 +33,4 @@ class CommandFileLines {
   const EcrModelLayout* model_;
 };
 
-}  // namespace till
+}  // namespace till::sim

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <charconv>
 
-namespace till {
+namespace till::sim {
 
 namespace {
 
@@ -191,4 +191,4 @@ const EcrModelLayout* FindModelLayout(std::string_view nameOrNumber) {
   return nullptr;
 }
 
-}  // namespace till
+}  // namespace till::sim

@@ -7,7 +7,7 @@
 
 #include "sim/table_field.h"
 
-namespace till {
+namespace till::sim {
 
 // One numbered table of a model: its rows 1..rows, each with the same fields.
 struct EcrTableLayout {
@@ -56,4 +56,4 @@ const std::vector<EcrModelLayout>& EcrModels();
 // when none fits.
 const EcrModelLayout* FindModelLayout(std::string_view nameOrNumber);
 
-}  // namespace till
+}  // namespace till::sim

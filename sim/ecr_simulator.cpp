@@ -14,7 +14,7 @@
 
 #include "server/line/frames.h"
 
-namespace till {
+namespace till::sim {
 
 namespace {
 
@@ -390,13 +390,13 @@ void EcrSimulator::OnByte(uint8_t b, Clock::time_point at, std::unique_lock<std:
   lastHeard_ = at;
 
   const bool outsideBlock = receiver_.State() == 0;
-  const BlockReceiver::Step step = receiver_.Feed(b);
-  if (step == BlockReceiver::Step::Good || step == BlockReceiver::Step::Bad) {
+  const hub::BlockReceiver::Step step = receiver_.Feed(b);
+  if (step == hub::BlockReceiver::Step::Good || step == hub::BlockReceiver::Step::Bad) {
     const std::string text = receiver_.Text();
-    OnBlock(step == BlockReceiver::Step::Good, text, lock);
+    OnBlock(step == hub::BlockReceiver::Step::Good, text, lock);
     return;
   }
-  if (!outsideBlock || step == BlockReceiver::Step::Started) {
+  if (!outsideBlock || step == hub::BlockReceiver::Step::Started) {
     scanner_.Reset();
     return;
   }
@@ -404,7 +404,7 @@ void EcrSimulator::OnByte(uint8_t b, Clock::time_point at, std::unique_lock<std:
   const FrameScanner::Frame frame = scanner_.Feed(b, ecrNo);
   if (frame != FrameScanner::Frame::None) {
     OnFrame(frame, ecrNo);
-  } else if (b == kACK || b == kNAK) {
+  } else if (b == hub::kACK || b == hub::kNAK) {
     OnAck(b);
   }
 }
@@ -435,11 +435,11 @@ void EcrSimulator::OnTake(int ecrNo) {
   if (!ecr || ecr->faults.silent) return;
   if (ecr->faults.lfThenSilent > 0) {
     --ecr->faults.lfThenSilent;
-    Send(std::string(1, static_cast<char>(kLF)));
+    Send(std::string(1, static_cast<char>(hub::kLF)));
     return;
   }
   sentOnLine_ = !ecr->onLine.empty();
-  std::string block = EcrBlock(sentOnLine_ ? ecr->onLine.front() : ecr->PollBlock());
+  std::string block = hub::EcrBlock(sentOnLine_ ? ecr->onLine.front() : ecr->PollBlock());
   if (ecr->faults.badCrcTakeBlocks > 0) {
     --ecr->faults.badCrcTakeBlocks;
     Corrupt(block);
@@ -454,7 +454,7 @@ void EcrSimulator::OnAck(uint8_t b) {
     phase_ = Phase::Idle;
     return;
   }
-  if (phase_ == Phase::WaitTakeAck && b == kACK) {
+  if (phase_ == Phase::WaitTakeAck && b == hub::kACK) {
     if (sentOnLine_) {
       // Taken by the server: the message is delivered and leaves the queue.
       if (!ecr->onLine.empty()) ecr->onLine.pop_front();
@@ -463,7 +463,7 @@ void EcrSimulator::OnAck(uint8_t b) {
       phase_ = Phase::WaitCommand;
     }
   } else if (phase_ == Phase::WaitAnswerAck) {
-    if (b == kACK) {
+    if (b == hub::kACK) {
       phase_ = Phase::Idle;
     } else {
       SendAnswer(*ecr, Clock::duration::zero());
@@ -479,17 +479,17 @@ void EcrSimulator::OnBlock(bool good, const std::string& text, std::unique_lock<
     return;
   }
   if (!good) {
-    Send(std::string(1, static_cast<char>(kNAK)));
+    Send(std::string(1, static_cast<char>(hub::kNAK)));
     return;
   }
   const int ecrNo = current_;
   if (phase_ == Phase::WaitCommand) {
     if (ecr->faults.nakCommands > 0) {
       --ecr->faults.nakCommands;
-      Send(std::string(1, static_cast<char>(kNAK)));
+      Send(std::string(1, static_cast<char>(hub::kNAK)));
       return;
     }
-    Send(std::string(1, static_cast<char>(kACK)));
+    Send(std::string(1, static_cast<char>(hub::kACK)));
     const CommandHandler handler = handler_;
     lock.unlock();
     std::optional<std::string> answer;
@@ -510,7 +510,7 @@ void EcrSimulator::OnBlock(bool good, const std::string& text, std::unique_lock<
     return;
   }
   // The server's answer to our OnLine message.
-  Send(std::string(1, static_cast<char>(kACK)));
+  Send(std::string(1, static_cast<char>(hub::kACK)));
   ++ecr->execMark;
   ++ecr->answersTaken;
   ecr->lastAnswer = text;
@@ -527,7 +527,7 @@ void EcrSimulator::OnBlock(bool good, const std::string& text, std::unique_lock<
 }
 
 void EcrSimulator::SendAnswer(SimEcr& ecr, Clock::duration delay) {
-  std::string block = EcrBlock(answer_);
+  std::string block = hub::EcrBlock(answer_);
   if (ecr.faults.badCrcAnswers > 0) {
     --ecr.faults.badCrcAnswers;
     Corrupt(block);
@@ -581,4 +581,4 @@ void EcrSimulator::Bump() {
   changed_.notify_all();
 }
 
-}  // namespace till
+}  // namespace till::sim

@@ -20,7 +20,7 @@
 #include "sim/pty_line.h"
 #include "sim/sim_ecr.h"
 
-namespace till {
+namespace till::sim {
 
 class EcrSimulator {
  public:
@@ -142,7 +142,7 @@ class EcrSimulator {
   int current_ = 0;             // ECR of the exchange
   bool sentOnLine_ = false;     // the block answering the take was a queued OnLine message
   std::string answer_;          // last command answer, repeated on the server's NAK
-  BlockReceiver receiver_;
+  hub::BlockReceiver receiver_;
   FrameScanner scanner_;
   Clock::time_point lastHeard_{};
 
@@ -155,4 +155,4 @@ class EcrSimulator {
   bool byteLog_ = false;
 };
 
-}  // namespace till
+}  // namespace till::sim

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <utility>
 
-namespace till {
+namespace till::sim {
 
 EcrTableStore::EcrTableStore(const EcrModelLayout& defaultModel) : defaultModel_(&defaultModel) {}
 
@@ -125,4 +125,4 @@ void EcrTableStore::Save(const std::string& path) {
   }
 }
 
-}  // namespace till
+}  // namespace till::sim

@@ -24,7 +24,7 @@
 #include "sim/ecr_simulator.h"
 #include "sim/sim_ecr_tables.h"
 
-namespace till {
+namespace till::sim {
 
 class EcrTableStore {
  public:
@@ -58,4 +58,4 @@ class EcrTableStore {
   SimEcrTables::TimeSource now_;
 };
 
-}  // namespace till
+}  // namespace till::sim

@@ -2,7 +2,7 @@
 
 #include "server/line/frames.h"
 
-namespace till {
+namespace till::sim {
 
 void FrameScanner::Reset() { *this = FrameScanner(); }
 
@@ -20,7 +20,7 @@ FrameScanner::Frame FrameScanner::Feed(uint8_t b, int& ecrNo) {
       takeBytes_ = 0;
       digits_ = 0;
     }
-  } else if (b == kTake) {
+  } else if (b == hub::kTake) {
     takeBytes_ = digits_ == 0 ? takeBytes_ + 1 : 1;
     digits_ = 0;
   } else {
@@ -28,7 +28,7 @@ FrameScanner::Frame FrameScanner::Feed(uint8_t b, int& ecrNo) {
     digits_ = 0;
   }
 
-  if (b == kFree) {
+  if (b == hub::kFree) {
     if (++freeBytes_ == 3) {
       freeBytes_ = 0;
       frame = Frame::Free;
@@ -37,7 +37,7 @@ FrameScanner::Frame FrameScanner::Feed(uint8_t b, int& ecrNo) {
     freeBytes_ = 0;
   }
 
-  if (b == kNoise) {
+  if (b == hub::kNoise) {
     if (++noiseBytes_ == 2) {
       noiseBytes_ = 0;
       frame = Frame::Noise;
@@ -48,4 +48,4 @@ FrameScanner::Frame FrameScanner::Feed(uint8_t b, int& ecrNo) {
   return frame;
 }
 
-}  // namespace till
+}  // namespace till::sim

@@ -3,7 +3,7 @@
 // take (11 11 d d), free (13 13 13) and noise pairs (FE FE). Everything else is ignored.
 #include <cstdint>
 
-namespace till {
+namespace till::sim {
 
 class FrameScanner {
  public:
@@ -21,4 +21,4 @@ class FrameScanner {
   int noiseBytes_ = 0;  // consecutive 0xFE seen
 };
 
-}  // namespace till
+}  // namespace till::sim

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace till {
+namespace till::sim {
 
 struct TraceByte {
   bool fromServer;  // heard from the server, or sent by one of the ECRs
@@ -29,4 +29,4 @@ struct LineTrace {
   }
 };
 
-}  // namespace till
+}  // namespace till::sim

@@ -10,7 +10,7 @@
 #include "sim/ecr_model_layout.h"
 #include "sim/row_text.h"
 
-namespace till {
+namespace till::sim {
 
 namespace {
 
@@ -156,4 +156,4 @@ void OfflineRunner::ExecuteLine(int ecrNo, const EcrModelLayout& model, const Co
   if ((letter == 'R' || letter == 'I' || letter == 'T') && !Ends(a)) answers.push_back(layout.Response(letter, a));
 }
 
-}  // namespace till
+}  // namespace till::sim

@@ -11,7 +11,7 @@
 #include "sim/ecr_model_layout.h"
 #include "sim/ecr_tables.h"
 
-namespace till {
+namespace till::sim {
 
 struct OfflineRunResult {
   std::vector<std::string> cmdFiles;       // executed, in order
@@ -46,4 +46,4 @@ class OfflineRunner {
   int32_t serialNo_;
 };
 
-}  // namespace till
+}  // namespace till::sim

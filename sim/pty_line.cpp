@@ -10,7 +10,7 @@
 
 #include "sim/raw_tty.h"
 
-namespace till {
+namespace till::sim {
 
 namespace {
 
@@ -139,4 +139,4 @@ void PtyLine::PointLink() {
   linkMade_ = true;
 }
 
-}  // namespace till
+}  // namespace till::sim

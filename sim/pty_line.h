@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace till {
+namespace till::sim {
 
 class PtyLine {
  public:
@@ -45,4 +45,4 @@ class PtyLine {
   bool linkMade_ = false;
 };
 
-}  // namespace till
+}  // namespace till::sim

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <system_error>
 
-namespace till {
+namespace till::sim {
 
 void SetRawTty(int fd, uint32_t speed) {
   struct termios2 tio {};
@@ -33,4 +33,4 @@ void SetRawTty(int fd, uint32_t speed) {
   }
 }
 
-}  // namespace till
+}  // namespace till::sim

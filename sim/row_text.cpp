@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
-namespace till {
+namespace till::sim {
 
 std::optional<int64_t> ParseInt64(std::string_view s) {
   int64_t v = 0;
@@ -39,4 +39,4 @@ std::string FormatQty(int64_t thousandths) {
   return buf;
 }
 
-}  // namespace till
+}  // namespace till::sim

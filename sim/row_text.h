@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace till {
+namespace till::sim {
 
 // A whole decimal number and nothing else; nullopt otherwise.
 std::optional<int64_t> ParseInt64(std::string_view s);
@@ -20,4 +20,4 @@ std::string RowHead(int64_t table, int64_t row);
 // Thousandths with three decimals: 1500 -> "1.500".
 std::string FormatQty(int64_t thousandths);
 
-}  // namespace till
+}  // namespace till::sim

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-namespace till {
+namespace till::sim {
 namespace {
 
 std::string Num(int64_t v) { return std::to_string(v); }
@@ -289,4 +289,4 @@ std::string SalesScript::Next(int32_t serialNo, uint8_t execMark) {
   return Build(step, serialNo, execMark);
 }
 
-}  // namespace till
+}  // namespace till::sim

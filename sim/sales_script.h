@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace till {
+namespace till::sim {
 
 enum class ReceiptLayout { Long, Short };  // 22 fields, 20 fields
 
@@ -103,4 +103,4 @@ class SalesScript {
   int64_t card_ = 0;
 };
 
-}  // namespace till
+}  // namespace till::sim

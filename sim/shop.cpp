@@ -6,7 +6,7 @@
 
 #include "common/fields.h"
 
-namespace till {
+namespace till::sim {
 namespace {
 
 // Longest wait between two looks: bounds how long Stop takes.
@@ -136,4 +136,4 @@ Shop::Clock::time_point Shop::Step(int ecrNo, Seller& s, Clock::time_point now) 
   return later;
 }
 
-}  // namespace till
+}  // namespace till::sim

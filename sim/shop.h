@@ -15,7 +15,7 @@
 #include "sim/ecr_simulator.h"
 #include "sim/sales_script.h"
 
-namespace till {
+namespace till::sim {
 
 class Shop {
  public:
@@ -78,4 +78,4 @@ class Shop {
   std::thread thread_;
 };
 
-}  // namespace till
+}  // namespace till::sim

@@ -4,7 +4,7 @@
 #include <deque>
 #include <string>
 
-namespace till {
+namespace till::sim {
 
 // Faults, settable at run time. Counters count down as the fault is applied.
 struct EcrFaults {
@@ -35,4 +35,4 @@ struct SimEcr {
   std::string PollBlock() const { return std::to_string(serialNo).substr(0, 6) + ";"; }
 };
 
-}  // namespace till
+}  // namespace till::sim

@@ -9,7 +9,7 @@
 #include "common/fields.h"
 #include "sim/row_text.h"
 
-namespace till {
+namespace till::sim {
 
 namespace {
 
@@ -307,4 +307,4 @@ bool SimEcrTables::Sell(int64_t key, int64_t qtyThousandths, int operatorNo) {
   return true;
 }
 
-}  // namespace till
+}  // namespace till::sim

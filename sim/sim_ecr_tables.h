@@ -20,7 +20,7 @@
 #include "common/numbers.h"
 #include "sim/ecr_model_layout.h"
 
-namespace till {
+namespace till::sim {
 
 class SimEcrTables {
  public:
@@ -95,4 +95,4 @@ class SimEcrTables {
   TimeSource now_;
 };
 
-}  // namespace till
+}  // namespace till::sim

@@ -5,7 +5,7 @@
 #include "sim/row_text.h"
 #include "sim/sim_ecr_tables.h"
 
-namespace till {
+namespace till::sim {
 
 void SimEcrTables::Save(std::ostream& out) const {
   for (const auto& [table, rows] : rows_) {
@@ -76,4 +76,4 @@ std::string SimEcrTables::ApplyRecord(const std::string& line) {
   return "unknown record " + kind;
 }
 
-}  // namespace till
+}  // namespace till::sim

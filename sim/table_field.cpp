@@ -6,7 +6,7 @@
 
 #include "common/numbers.h"
 
-namespace till {
+namespace till::sim {
 
 TableField TableField::Text(std::size_t maxLen, std::string def) {
   TableField f;
@@ -95,4 +95,4 @@ std::optional<std::string> TableField::Accept(std::string_view written, const st
   return std::nullopt;
 }
 
-}  // namespace till
+}  // namespace till::sim

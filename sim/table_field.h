@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace till {
+namespace till::sim {
 
 struct TableField {
   enum class Kind {
@@ -33,4 +33,4 @@ struct TableField {
   std::optional<std::string> Accept(std::string_view written, const std::string& stored) const;
 };
 
-}  // namespace till
+}  // namespace till::sim

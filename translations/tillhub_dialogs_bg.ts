@@ -9,7 +9,7 @@
     </message>
 </context>
 <context>
-    <name>till::gui::TfmLanguage</name>
+    <name>till::hub::gui::TfmLanguage</name>
     <message>
         <source>Bulgarian</source>
         <translation>Български</translation>
@@ -200,7 +200,7 @@ is not a resource file</source>
     </message>
 </context>
 <context>
-    <name>till::gui::TfmSearch</name>
+    <name>till::hub::gui::TfmSearch</name>
     <message>
         <source>Testing for ECR %1 at speed %2 ... %3</source>
         <translation>Проверка за ЕКА %1 при скорост %2 ... %3</translation>
@@ -283,7 +283,7 @@ is not a resource file</source>
     </message>
 </context>
 <context>
-    <name>till::gui::TfmSettings</name>
+    <name>till::hub::gui::TfmSettings</name>
     <message>
         <source>Settings</source>
         <translation>Настройки</translation>
@@ -370,7 +370,7 @@ is not a resource file</source>
     </message>
 </context>
 <context>
-    <name>till::gui::TfmTest</name>
+    <name>till::hub::gui::TfmTest</name>
     <message>
         <source>Test line</source>
         <translation>Проверка на линията</translation>
@@ -421,7 +421,7 @@ is not a resource file</source>
     </message>
 </context>
 <context>
-    <name>till::gui::TfrmPorts</name>
+    <name>till::hub::gui::TfrmPorts</name>
     <message>
         <source> COM Settings </source>
         <translation> Настройки на COM порта </translation>

@@ -57,7 +57,7 @@
     </message>
 </context>
 <context>
-    <name>till::gui::TfmPassword</name>
+    <name>till::hub::gui::TfmPassword</name>
     <message>
         <source>Enter administrator password:</source>
         <translation>Въведете паролата на администратора:</translation>
@@ -76,7 +76,7 @@
     </message>
 </context>
 <context>
-    <name>till::gui::TfmAccess</name>
+    <name>till::hub::gui::TfmAccess</name>
     <message>
         <source>Access setup</source>
         <translation>Настройка на достъпа</translation>
@@ -258,7 +258,7 @@
     </message>
 </context>
 <context>
-    <name>till::gui::TfmTrayWindow</name>
+    <name>till::hub::gui::TfmTrayWindow</name>
     <message>
         <source>&amp;Menu</source>
         <translation>&amp;Меню</translation>

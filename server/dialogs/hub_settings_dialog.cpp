@@ -3,7 +3,7 @@
 #include <mutex>
 #include <utility>
 
-namespace till {
+namespace till::hub {
 namespace {
 
 ServerSettings CopySettings(THub& hub) {
@@ -58,4 +58,4 @@ TSettingsOkResult THubSettingsDialog::Ok() {
   return result;
 }
 
-}  // namespace till
+}  // namespace till::hub

@@ -8,7 +8,7 @@
 #include "server/shell/hub.h"
 #include "server/dialogs/settings_dialog_logic.h"
 
-namespace till {
+namespace till::hub {
 
 class THubSettingsDialog {
  public:
@@ -32,4 +32,4 @@ class THubSettingsDialog {
   TSettingsDialogLogic logic_;
 };
 
-}  // namespace till
+}  // namespace till::hub

@@ -12,7 +12,7 @@
 #include "common/ini_file.h"
 #include "common/log_file.h"
 
-namespace till {
+namespace till::hub {
 namespace {
 
 constexpr const char* kSection = "Locales";
@@ -259,4 +259,4 @@ std::filesystem::path ChooseHelpFile(const std::filesystem::path& base, const st
   return b + ext1;
 }
 
-}  // namespace till
+}  // namespace till::hub

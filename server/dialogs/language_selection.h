@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace till {
+namespace till::hub {
 
 struct TLanguage {
   std::string Abbrev;  // "BGR"
@@ -78,4 +78,4 @@ std::filesystem::path ChooseHelpFile(const std::filesystem::path& base, const st
                                      const std::string& ext1 = ".html",
                                      const std::string& ext2 = ".htm");
 
-}  // namespace till
+}  // namespace till::hub

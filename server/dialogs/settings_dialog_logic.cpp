@@ -11,7 +11,7 @@
 #include "common/log_file.h"
 #include "server/line/basic_communication_object.h"
 
-namespace till {
+namespace till::hub {
 namespace {
 
 constexpr std::size_t kPortNameMax = decltype(ServerSettings::PortName)::MaxLen;
@@ -180,4 +180,4 @@ std::vector<std::string> TSettingsDialogLogic::SpeedItems() {
   return items;
 }
 
-}  // namespace till
+}  // namespace till::hub

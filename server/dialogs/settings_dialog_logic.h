@@ -10,7 +10,7 @@
 #include "server/shell/process_priority.h"
 #include "server/settings/server_settings.h"
 
-namespace till {
+namespace till::hub {
 
 // What the controls hold.
 struct TSettingsValues {
@@ -70,4 +70,4 @@ class TSettingsDialogLogic {
   TSettingsHooks hooks_;
 };
 
-}  // namespace till
+}  // namespace till::hub

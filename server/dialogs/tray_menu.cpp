@@ -1,6 +1,6 @@
 #include "server/dialogs/tray_menu.h"
 
-namespace till {
+namespace till::hub {
 namespace {
 
 TTrayMenuItem Separator() {
@@ -68,4 +68,4 @@ TTrayIcon TTrayMenu::Icon(bool running, bool portLost) {
 
 int TTrayMenu::PictureIndex(int tag) { return tag > 0 ? tag - 1 : -1; }
 
-}  // namespace till
+}  // namespace till::hub

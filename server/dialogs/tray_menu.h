@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace till {
+namespace till::hub {
 
 enum TTrayItemId {
   miAccess,
@@ -55,4 +55,4 @@ class TTrayMenu {
   static int PictureIndex(int tag);
 };
 
-}  // namespace till
+}  // namespace till::hub

@@ -11,7 +11,7 @@
 #include "common/message_box.h"
 #include "server/shell/access_setup.h"
 
-namespace till::gui {
+namespace till::hub::gui {
 namespace {
 
 QLineEdit* PasswordEdit(QWidget* parent, const char* name, int maxLength) {
@@ -97,4 +97,4 @@ void TfmAccess::accept() {
   QDialog::accept();
 }
 
-}  // namespace till::gui
+}  // namespace till::hub::gui

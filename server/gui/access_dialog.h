@@ -8,11 +8,11 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 
-namespace till {
+namespace till::hub {
 class TAccessSetup;
 }
 
-namespace till::gui {
+namespace till::hub::gui {
 
 class TfmAccess : public QDialog {
   Q_OBJECT
@@ -42,4 +42,4 @@ class TfmAccess : public QDialog {
   TAccessSetup& setup_;
 };
 
-}  // namespace till::gui
+}  // namespace till::hub::gui

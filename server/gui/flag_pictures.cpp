@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <initializer_list>
 
-namespace till::gui {
+namespace till::hub::gui {
 namespace {
 
 void HorizontalStripes(QPainter& p, const QRect& r, std::initializer_list<QColor> colours) {
@@ -90,4 +90,4 @@ QPixmap FlagPicture(int index, QSize size) {
   return picture;
 }
 
-}  // namespace till::gui
+}  // namespace till::hub::gui

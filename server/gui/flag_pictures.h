@@ -4,10 +4,10 @@
 #include <QPixmap>
 #include <QSize>
 
-namespace till::gui {
+namespace till::hub::gui {
 
 inline constexpr int kFlagCount = 8;  // with the blank one
 
 QPixmap FlagPicture(int index, QSize size = QSize(24, 16));
 
-}  // namespace till::gui
+}  // namespace till::hub::gui

@@ -13,7 +13,7 @@
 #include "server/shell/hub.h"
 #include "server/dialogs/language_selection.h"
 
-namespace till::gui {
+namespace till::hub::gui {
 namespace {
 
 // The service tools open the line themselves; the server must not hold it.
@@ -69,4 +69,4 @@ void InstallHubTranslator(QApplication& app) {
   QApplication::installTranslator(translator);
 }
 
-}  // namespace till::gui
+}  // namespace till::hub::gui

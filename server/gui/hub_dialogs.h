@@ -6,11 +6,11 @@
 class QApplication;
 class QWidget;
 
-namespace till {
+namespace till::hub {
 class THub;
 }
 
-namespace till::gui {
+namespace till::hub::gui {
 
 // "Settings": reached while the server is stopped, after the administrator password.
 void ShowSettingsDialog(QWidget* parent, THub& hub);
@@ -28,4 +28,4 @@ void InstallHubTranslator(QApplication& app);
 void ShowWarning(QWidget* parent, const QString& text);
 bool AskYesNo(QWidget* parent, const QString& text);
 
-}  // namespace till::gui
+}  // namespace till::hub::gui

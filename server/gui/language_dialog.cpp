@@ -16,45 +16,45 @@
 #include "server/gui/flag_pictures.h"
 #include "server/gui/hub_dialogs.h"
 
-namespace till::gui {
+namespace till::hub::gui {
 namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // The known languages' names, so that the translation carries them.
 [[maybe_unused]] const char* const kLanguageNames[] = {
-    QT_TRANSLATE_NOOP("till::gui::TfmLanguage", "Bulgarian"),
-    QT_TRANSLATE_NOOP("till::gui::TfmLanguage", "Czech"),
-    QT_TRANSLATE_NOOP("till::gui::TfmLanguage", "Danish"),
-    QT_TRANSLATE_NOOP("till::gui::TfmLanguage", "German"),
-    QT_TRANSLATE_NOOP("till::gui::TfmLanguage", "Greek"),
-    QT_TRANSLATE_NOOP("till::gui::TfmLanguage", "English (United States)"),
-    QT_TRANSLATE_NOOP("till::gui::TfmLanguage", "English (United Kingdom)"),
-    QT_TRANSLATE_NOOP("till::gui::TfmLanguage", "Spanish"),
-    QT_TRANSLATE_NOOP("till::gui::TfmLanguage", "Estonian"),
-    QT_TRANSLATE_NOOP("till::gui::TfmLanguage", "Finnish"),
-    QT_TRANSLATE_NOOP("till::gui::TfmLanguage", "French"),
-    QT_TRANSLATE_NOOP("till::gui::TfmLanguage", "Croatian"),
-    QT_TRANSLATE_NOOP("till::gui::TfmLanguage", "Hungarian"),
-    QT_TRANSLATE_NOOP("till::gui::TfmLanguage", "Italian"),
-    QT_TRANSLATE_NOOP("till::gui::TfmLanguage", "Lithuanian"),
-    QT_TRANSLATE_NOOP("till::gui::TfmLanguage", "Latvian"),
-    QT_TRANSLATE_NOOP("till::gui::TfmLanguage", "Macedonian"),
-    QT_TRANSLATE_NOOP("till::gui::TfmLanguage", "Mongolian"),
-    QT_TRANSLATE_NOOP("till::gui::TfmLanguage", "Dutch"),
-    QT_TRANSLATE_NOOP("till::gui::TfmLanguage", "Norwegian"),
-    QT_TRANSLATE_NOOP("till::gui::TfmLanguage", "Polish"),
-    QT_TRANSLATE_NOOP("till::gui::TfmLanguage", "Portuguese (Brazil)"),
-    QT_TRANSLATE_NOOP("till::gui::TfmLanguage", "Portuguese (Portugal)"),
-    QT_TRANSLATE_NOOP("till::gui::TfmLanguage", "Romanian"),
-    QT_TRANSLATE_NOOP("till::gui::TfmLanguage", "Russian"),
-    QT_TRANSLATE_NOOP("till::gui::TfmLanguage", "Slovak"),
-    QT_TRANSLATE_NOOP("till::gui::TfmLanguage", "Slovenian"),
-    QT_TRANSLATE_NOOP("till::gui::TfmLanguage", "Serbian (Cyrillic)"),
-    QT_TRANSLATE_NOOP("till::gui::TfmLanguage", "Serbian (Latin)"),
-    QT_TRANSLATE_NOOP("till::gui::TfmLanguage", "Swedish"),
-    QT_TRANSLATE_NOOP("till::gui::TfmLanguage", "Turkish"),
-    QT_TRANSLATE_NOOP("till::gui::TfmLanguage", "Ukrainian"),
+    QT_TRANSLATE_NOOP("till::hub::gui::TfmLanguage", "Bulgarian"),
+    QT_TRANSLATE_NOOP("till::hub::gui::TfmLanguage", "Czech"),
+    QT_TRANSLATE_NOOP("till::hub::gui::TfmLanguage", "Danish"),
+    QT_TRANSLATE_NOOP("till::hub::gui::TfmLanguage", "German"),
+    QT_TRANSLATE_NOOP("till::hub::gui::TfmLanguage", "Greek"),
+    QT_TRANSLATE_NOOP("till::hub::gui::TfmLanguage", "English (United States)"),
+    QT_TRANSLATE_NOOP("till::hub::gui::TfmLanguage", "English (United Kingdom)"),
+    QT_TRANSLATE_NOOP("till::hub::gui::TfmLanguage", "Spanish"),
+    QT_TRANSLATE_NOOP("till::hub::gui::TfmLanguage", "Estonian"),
+    QT_TRANSLATE_NOOP("till::hub::gui::TfmLanguage", "Finnish"),
+    QT_TRANSLATE_NOOP("till::hub::gui::TfmLanguage", "French"),
+    QT_TRANSLATE_NOOP("till::hub::gui::TfmLanguage", "Croatian"),
+    QT_TRANSLATE_NOOP("till::hub::gui::TfmLanguage", "Hungarian"),
+    QT_TRANSLATE_NOOP("till::hub::gui::TfmLanguage", "Italian"),
+    QT_TRANSLATE_NOOP("till::hub::gui::TfmLanguage", "Lithuanian"),
+    QT_TRANSLATE_NOOP("till::hub::gui::TfmLanguage", "Latvian"),
+    QT_TRANSLATE_NOOP("till::hub::gui::TfmLanguage", "Macedonian"),
+    QT_TRANSLATE_NOOP("till::hub::gui::TfmLanguage", "Mongolian"),
+    QT_TRANSLATE_NOOP("till::hub::gui::TfmLanguage", "Dutch"),
+    QT_TRANSLATE_NOOP("till::hub::gui::TfmLanguage", "Norwegian"),
+    QT_TRANSLATE_NOOP("till::hub::gui::TfmLanguage", "Polish"),
+    QT_TRANSLATE_NOOP("till::hub::gui::TfmLanguage", "Portuguese (Brazil)"),
+    QT_TRANSLATE_NOOP("till::hub::gui::TfmLanguage", "Portuguese (Portugal)"),
+    QT_TRANSLATE_NOOP("till::hub::gui::TfmLanguage", "Romanian"),
+    QT_TRANSLATE_NOOP("till::hub::gui::TfmLanguage", "Russian"),
+    QT_TRANSLATE_NOOP("till::hub::gui::TfmLanguage", "Slovak"),
+    QT_TRANSLATE_NOOP("till::hub::gui::TfmLanguage", "Slovenian"),
+    QT_TRANSLATE_NOOP("till::hub::gui::TfmLanguage", "Serbian (Cyrillic)"),
+    QT_TRANSLATE_NOOP("till::hub::gui::TfmLanguage", "Serbian (Latin)"),
+    QT_TRANSLATE_NOOP("till::hub::gui::TfmLanguage", "Swedish"),
+    QT_TRANSLATE_NOOP("till::hub::gui::TfmLanguage", "Turkish"),
+    QT_TRANSLATE_NOOP("till::hub::gui::TfmLanguage", "Ukrainian"),
 };
 
 }  // namespace
@@ -188,4 +188,4 @@ void TfmLanguage::accept() {
   if (outcome.CloseDialog) QDialog::accept();
 }
 
-}  // namespace till::gui
+}  // namespace till::hub::gui

@@ -10,7 +10,7 @@
 class QComboBox;
 class QLabel;
 
-namespace till::gui {
+namespace till::hub::gui {
 
 // The path the language files are named after: the running executable, or for an installed
 // program its name in the program's share folder.
@@ -47,4 +47,4 @@ class TfmLanguage : public QDialog {
   std::unique_ptr<TLanguageSelection> languages_;
 };
 
-}  // namespace till::gui
+}  // namespace till::hub::gui

@@ -24,7 +24,7 @@
 #include "server/shell/hub.h"
 #include "server/dialogs/language_selection.h"
 
-namespace till::gui {
+namespace till::hub::gui {
 namespace {
 
 QString Tr(const std::string& text) { return QCoreApplication::translate("TfmMain", text.c_str()); }
@@ -280,4 +280,4 @@ void TfmMain::PostRemoteClose() {
   QMetaObject::invokeMethod(this, [this] { CloseProgram(true); }, Qt::QueuedConnection);
 }
 
-}  // namespace till::gui
+}  // namespace till::hub::gui

@@ -21,12 +21,12 @@ class QSystemTrayIcon;
 class QTimer;
 class QWidget;
 
-namespace till {
+namespace till::hub {
 class Reactor;
 class THub;
 }
 
-namespace till::gui {
+namespace till::hub::gui {
 
 class TfmEcrSrvStatus;
 class TfmTrayWindow;
@@ -96,4 +96,4 @@ class TfmMain : public QObject {
   QTimer* stateTimer_ = nullptr;
 };
 
-}  // namespace till::gui
+}  // namespace till::hub::gui

@@ -9,7 +9,7 @@
 #include "common/message_box.h"
 #include "server/shell/admin_prompt.h"
 
-namespace till::gui {
+namespace till::hub::gui {
 
 TfmPassword::TfmPassword(std::string expected, int codeTable, QWidget* parent)
     : QDialog(parent), expected_(std::move(expected)), codeTable_(codeTable) {
@@ -49,4 +49,4 @@ void TfmPassword::accept() {
   QDialog::accept();
 }
 
-}  // namespace till::gui
+}  // namespace till::hub::gui

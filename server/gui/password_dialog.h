@@ -7,7 +7,7 @@
 class QLineEdit;
 class QPushButton;
 
-namespace till::gui {
+namespace till::hub::gui {
 
 class TfmPassword : public QDialog {
   Q_OBJECT
@@ -31,4 +31,4 @@ class TfmPassword : public QDialog {
   int codeTable_;
 };
 
-}  // namespace till::gui
+}  // namespace till::hub::gui

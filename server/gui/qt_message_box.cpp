@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QPushButton>
 
-namespace till::gui {
+namespace till::hub::gui {
 namespace {
 
 QMessageBox::Icon IconOf(int kind) {
@@ -44,4 +44,4 @@ MessageResult QtMessageBox::Show(std::string_view text, int kind, MessageButtons
                        QApplication::activeWindow());
 }
 
-}  // namespace till::gui
+}  // namespace till::hub::gui

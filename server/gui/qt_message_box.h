@@ -7,7 +7,7 @@
 
 class QWidget;
 
-namespace till::gui {
+namespace till::hub::gui {
 
 // The tray program's every message box: OK alone, or Yes and No with No the default, the
 // buttons in the interface language. Ok, or the button pressed.
@@ -20,4 +20,4 @@ class QtMessageBox : public MessageBoxHelper {
                      std::string_view title) override;
 };
 
-}  // namespace till::gui
+}  // namespace till::hub::gui

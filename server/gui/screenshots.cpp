@@ -22,7 +22,7 @@
 #include "server/shell/access_setup.h"
 #include "server/shell/hub.h"
 
-namespace till::gui {
+namespace till::hub::gui {
 namespace {
 
 // Lets the event loop run for a while, or until the condition holds.
@@ -140,4 +140,4 @@ int TakeScreenshots(TfmMain& main, THub& hub, Reactor& reactor, const QString& f
   return shots.Failed();
 }
 
-}  // namespace till::gui
+}  // namespace till::hub::gui

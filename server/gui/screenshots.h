@@ -3,16 +3,16 @@
 // picture of it into a folder, then returns. The server should run with served ECRs.
 #include <QString>
 
-namespace till {
+namespace till::hub {
 class Reactor;
 class THub;
 }
 
-namespace till::gui {
+namespace till::hub::gui {
 
 class TfmMain;
 
 // Returns the number of pictures that could not be saved.
 int TakeScreenshots(TfmMain& main, THub& hub, Reactor& reactor, const QString& folder);
 
-}  // namespace till::gui
+}  // namespace till::hub::gui

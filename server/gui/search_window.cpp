@@ -21,7 +21,7 @@
 #include "server/line/search_options.h"
 #include "server/shell/hub.h"
 
-namespace till::gui {
+namespace till::hub::gui {
 namespace {
 
 QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
@@ -216,4 +216,4 @@ void TfmSearch::RefreshList() {
   }
 }
 
-}  // namespace till::gui
+}  // namespace till::hub::gui

@@ -15,11 +15,11 @@ class QTimer;
 class QTreeWidget;
 class QWidget;
 
-namespace till {
+namespace till::hub {
 class THub;
 }
 
-namespace till::gui {
+namespace till::hub::gui {
 
 class TfmSearch : public QDialog, public TSearchWindow {
   Q_OBJECT
@@ -65,4 +65,4 @@ class TfmSearch : public QDialog, public TSearchWindow {
   QTimer* timer_;
 };
 
-}  // namespace till::gui
+}  // namespace till::hub::gui

@@ -19,7 +19,7 @@
 #include "server/gui/settings_dialog_ports.h"
 #include "server/shell/serial_port_list.h"
 
-namespace till::gui {
+namespace till::hub::gui {
 namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
@@ -169,4 +169,4 @@ void TfmSettings::accept() {
   QDialog::accept();
 }
 
-}  // namespace till::gui
+}  // namespace till::hub::gui

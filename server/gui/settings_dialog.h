@@ -13,7 +13,7 @@ class QListWidget;
 class QRadioButton;
 class QTabWidget;
 
-namespace till::gui {
+namespace till::hub::gui {
 
 class TfrmPorts;
 
@@ -47,4 +47,4 @@ class TfmSettings : public QDialog {
   std::unique_ptr<THubSettingsDialog> logic_;
 };
 
-}  // namespace till::gui
+}  // namespace till::hub::gui

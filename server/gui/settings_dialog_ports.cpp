@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-namespace till::gui {
+namespace till::hub::gui {
 
 TfrmPorts::TfrmPorts(QWidget* parent) : QWidget(parent) {
   auto* com = new QGroupBox(tr(" COM Settings "), this);
@@ -31,4 +31,4 @@ TfrmPorts::TfrmPorts(QWidget* parent) : QWidget(parent) {
   layout->addStretch();
 }
 
-}  // namespace till::gui
+}  // namespace till::hub::gui

@@ -6,7 +6,7 @@
 class QComboBox;
 class QLineEdit;
 
-namespace till::gui {
+namespace till::hub::gui {
 
 class TfrmPorts : public QWidget {
   Q_OBJECT
@@ -19,4 +19,4 @@ class TfrmPorts : public QWidget {
   QLineEdit* eIpPort;
 };
 
-}  // namespace till::gui
+}  // namespace till::hub::gui

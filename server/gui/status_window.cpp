@@ -16,7 +16,7 @@
 #include "server/gui/tray_pictures.h"
 #include "server/shell/status_monitor.h"
 
-namespace till::gui {
+namespace till::hub::gui {
 
 // The circle: green while at least one ECR is in use, red otherwise.
 class TIndicator : public QWidget {
@@ -237,4 +237,4 @@ void TfmEcrSrvStatus::UpdateView() {
   }
 }
 
-}  // namespace till::gui
+}  // namespace till::hub::gui

@@ -11,12 +11,12 @@ class QTabWidget;
 class QTableWidget;
 class QTimer;
 
-namespace till {
+namespace till::hub {
 class TStatusMonitor;
 struct TStatusLine;
 }
 
-namespace till::gui {
+namespace till::hub::gui {
 
 class TIndicator;
 
@@ -55,4 +55,4 @@ class TfmEcrSrvStatus : public QWidget {
   std::map<const QLabel*, QLabel*> captions_;  // value label -> its caption
 };
 
-}  // namespace till::gui
+}  // namespace till::hub::gui

@@ -14,7 +14,7 @@
 #include "server/line/short_block_check.h"
 #include "server/shell/hub.h"
 
-namespace till::gui {
+namespace till::hub::gui {
 namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
@@ -151,4 +151,4 @@ void TfmTest::Tick() {
   if (!engine_->Running()) StopTest();
 }
 
-}  // namespace till::gui
+}  // namespace till::hub::gui

@@ -14,11 +14,11 @@ class QLineEdit;
 class QPushButton;
 class QTimer;
 
-namespace till {
+namespace till::hub {
 class THub;
 }
 
-namespace till::gui {
+namespace till::hub::gui {
 
 class TfmTest : public QDialog {
   Q_OBJECT
@@ -60,4 +60,4 @@ class TfmTest : public QDialog {
   QTimer* timer_;
 };
 
-}  // namespace till::gui
+}  // namespace till::hub::gui

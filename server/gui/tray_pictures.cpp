@@ -4,7 +4,7 @@
 #include <QPainterPath>
 #include <QPolygonF>
 
-namespace till::gui {
+namespace till::hub::gui {
 namespace {
 
 constexpr int kTraySize = 32;
@@ -142,4 +142,4 @@ QPixmap MenuPicture(int index) {
   return pixmap;
 }
 
-}  // namespace till::gui
+}  // namespace till::hub::gui

@@ -7,11 +7,11 @@
 
 #include "server/dialogs/tray_menu.h"
 
-namespace till::gui {
+namespace till::hub::gui {
 
 QIcon TrayIconPicture(TTrayIcon icon);
 // Picture index of the strip (0..12); a blank picture for one the menu does not use.
 QPixmap MenuPicture(int index);
 QIcon ProgramIcon();
 
-}  // namespace till::gui
+}  // namespace till::hub::gui

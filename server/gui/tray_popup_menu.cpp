@@ -6,7 +6,7 @@
 
 #include "server/dialogs/tray_menu.h"
 
-namespace till::gui {
+namespace till::hub::gui {
 
 TTrayPopupMenu::TTrayPopupMenu(QWidget* parent) : QMenu(parent) {
   setContentsMargins(kMenuMarginWidth, 0, 0, 0);
@@ -33,4 +33,4 @@ void TTrayPopupMenu::paintEvent(QPaintEvent* event) {
   p.drawText(0, 0, QStringLiteral("Tillhub"));
 }
 
-}  // namespace till::gui
+}  // namespace till::hub::gui

@@ -4,7 +4,7 @@
 // exports tray menus) the margin is not seen; the items are the same.
 #include <QMenu>
 
-namespace till::gui {
+namespace till::hub::gui {
 
 class TTrayPopupMenu : public QMenu {
   Q_OBJECT
@@ -16,4 +16,4 @@ class TTrayPopupMenu : public QMenu {
   void paintEvent(QPaintEvent* event) override;
 };
 
-}  // namespace till::gui
+}  // namespace till::hub::gui

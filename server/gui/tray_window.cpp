@@ -5,7 +5,7 @@
 #include <QMenu>
 #include <QPushButton>
 
-namespace till::gui {
+namespace till::hub::gui {
 
 TfmTrayWindow::TfmTrayWindow(QMenu* menu, QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("TfmTrayWindow"));
@@ -39,4 +39,4 @@ void TfmTrayWindow::mouseDoubleClickEvent(QMouseEvent* event) {
   emit DoubleClicked();
 }
 
-}  // namespace till::gui
+}  // namespace till::hub::gui

@@ -9,7 +9,7 @@ class QLabel;
 class QMenu;
 class QPushButton;
 
-namespace till::gui {
+namespace till::hub::gui {
 
 class TfmTrayWindow : public QWidget {
   Q_OBJECT
@@ -32,4 +32,4 @@ class TfmTrayWindow : public QWidget {
   QLabel* state_ = nullptr;
 };
 
-}  // namespace till::gui
+}  // namespace till::hub::gui

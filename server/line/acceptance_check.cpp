@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace till {
+namespace till::hub {
 
 namespace {
 constexpr std::size_t kInLineMaxLen = 7;
@@ -34,4 +34,4 @@ TBasicCommunicationObject::CheckBlockHandler MakeCheckBlockHandler(const ISetHol
   };
 }
 
-}  // namespace till
+}  // namespace till::hub

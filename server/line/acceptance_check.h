@@ -9,7 +9,7 @@
 #include "server/line/basic_communication_object.h"
 #include "server/line/set_holders.h"
 
-namespace till {
+namespace till::hub {
 
 namespace detail {
 constexpr std::array<uint8_t, 256> MakeMessageKindTable() {
@@ -34,4 +34,4 @@ bool AcceptBlock(const ISetHolders& sets, int ecrNo, std::string_view block);
 // A handler for the link's OnCheckBlock that applies AcceptBlock; sets must outlive the link's use of it.
 TBasicCommunicationObject::CheckBlockHandler MakeCheckBlockHandler(const ISetHolders& sets);
 
-}  // namespace till
+}  // namespace till::hub

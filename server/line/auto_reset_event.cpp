@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-namespace till {
+namespace till::hub {
 
 void AutoResetEvent::Set() {
   {
@@ -32,4 +32,4 @@ WaitResult AutoResetEvent::WaitFor(uint32_t timeoutMs, std::stop_token stop) {
   return stop.stop_requested() ? WaitResult::wrStopped : WaitResult::wrTimeout;
 }
 
-}  // namespace till
+}  // namespace till::hub

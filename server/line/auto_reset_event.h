@@ -6,7 +6,7 @@
 #include <mutex>
 #include <stop_token>
 
-namespace till {
+namespace till::hub {
 
 enum class WaitResult { wrSignaled, wrTimeout, wrStopped };
 
@@ -29,4 +29,4 @@ class AutoResetEvent {
   bool signaled_ = false;
 };
 
-}  // namespace till
+}  // namespace till::hub

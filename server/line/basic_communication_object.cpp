@@ -4,7 +4,7 @@
 #include <charconv>
 #include <stdexcept>
 
-namespace till {
+namespace till::hub {
 
 void TBasicCommunicationObject::SetSpeed(uint32_t speed) {
   // A zero speed would divide by zero here and in every later TxTime.
@@ -36,4 +36,4 @@ std::string DevicePathFor(std::string_view portName, std::string_view deviceSett
   return "/dev/" + std::string(portName);
 }
 
-}  // namespace till
+}  // namespace till::hub

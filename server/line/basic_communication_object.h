@@ -7,7 +7,7 @@
 
 #include "server/line/link_result.h"
 
-namespace till {
+namespace till::hub {
 
 class TBasicCommunicationObject {
  public:
@@ -44,4 +44,4 @@ class TBasicCommunicationObject {
 // The tty to open: the configured device when set; else COMn -> /dev/ttyS(n-1); else /dev/<name>.
 std::string DevicePathFor(std::string_view portName, std::string_view deviceSetting);
 
-}  // namespace till
+}  // namespace till::hub

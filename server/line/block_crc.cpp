@@ -1,6 +1,6 @@
 #include "server/line/block_crc.h"
 
-namespace till {
+namespace till::hub {
 
 void Crc16Step(uint16_t& reg, uint8_t b) {
   const uint8_t high = static_cast<uint8_t>(reg >> 8);
@@ -23,4 +23,4 @@ uint16_t BlockCrc(std::string_view bytes) {
   return reg;
 }
 
-}  // namespace till
+}  // namespace till::hub

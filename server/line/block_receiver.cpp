@@ -3,7 +3,7 @@
 #include "server/line/block_crc.h"
 #include "server/line/frames.h"
 
-namespace till {
+namespace till::hub {
 
 void BlockReceiver::Reset() {
   state_ = 0;
@@ -43,4 +43,4 @@ BlockReceiver::Step BlockReceiver::Feed(uint8_t b) {
   }
 }
 
-}  // namespace till
+}  // namespace till::hub

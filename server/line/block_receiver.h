@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace till {
+namespace till::hub {
 
 class BlockReceiver {
  public:
@@ -29,4 +29,4 @@ class BlockReceiver {
   std::string text_;
 };
 
-}  // namespace till
+}  // namespace till::hub

@@ -1,6 +1,6 @@
 #include "server/line/comm_error.h"
 
-namespace till {
+namespace till::hub {
 
 ECommError::ECommError(std::string_view pattern, std::string_view name)
     : std::runtime_error(Format(pattern, name)) {}
@@ -11,4 +11,4 @@ std::string ECommError::Format(std::string_view pattern, std::string_view name) 
   return text;
 }
 
-}  // namespace till
+}  // namespace till::hub

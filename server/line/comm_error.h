@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace till {
+namespace till::hub {
 
 inline constexpr std::string_view kPortTaken = "Port %s already taken!";
 inline constexpr std::string_view kPortOpenFailed = "Unable to open port %s!";
@@ -20,4 +20,4 @@ class ECommError : public std::runtime_error {
   static std::string Format(std::string_view pattern, std::string_view name);
 };
 
-}  // namespace till
+}  // namespace till::hub

@@ -2,7 +2,7 @@
 
 #include "server/line/block_crc.h"
 
-namespace till {
+namespace till::hub {
 
 const std::array<PreambleRow, 8> PreambleTable{{
     {1200, 1},
@@ -73,4 +73,4 @@ std::string AckNakFrame(uint8_t code) {
 
 std::string NoiseFrame() { return std::string(2, static_cast<char>(kNoise)); }
 
-}  // namespace till
+}  // namespace till::hub

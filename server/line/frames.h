@@ -9,7 +9,7 @@
 
 #include "server/line/block_receiver.h"
 
-namespace till {
+namespace till::hub {
 
 struct PreambleRow {
   uint32_t speed;
@@ -42,4 +42,4 @@ std::string EcrBlock(std::string_view data);  // LF data CR crcHi crcLo, as an E
 std::string AckNakFrame(uint8_t code);        // FF code
 std::string NoiseFrame();                     // FE FE
 
-}  // namespace till
+}  // namespace till::hub

@@ -1,6 +1,6 @@
 #include "server/line/link_result.h"
 
-namespace till {
+namespace till::hub {
 
 std::string ResultText(int code) {
   switch (code) {
@@ -15,4 +15,4 @@ std::string ResultText(int code) {
   }
 }
 
-}  // namespace till
+}  // namespace till::hub

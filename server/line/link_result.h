@@ -2,7 +2,7 @@
 // The small integer outcome of one exchange on the ECR line, and its text.
 #include <string>
 
-namespace till {
+namespace till::hub {
 
 using LinkResult = int;
 inline constexpr LinkResult lrNoResult = -1;
@@ -16,4 +16,4 @@ inline constexpr LinkResult lrRefused = 6;  // good block refused by the accepta
 
 std::string ResultText(int code);
 
-}  // namespace till
+}  // namespace till::hub

@@ -9,7 +9,7 @@
 #include "server/line/frames.h"
 #include "server/line/simple_com_object.h"
 
-namespace till {
+namespace till::hub {
 
 TNoiseThread::TNoiseThread(TSimpleComObject& link) : link_(link) {
   thread_ = std::thread([this] { Execute(); });
@@ -69,4 +69,4 @@ void TNoiseThread::WriteNoiseWhenQuiet() {
   }
 }
 
-}  // namespace till
+}  // namespace till::hub

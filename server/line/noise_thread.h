@@ -5,7 +5,7 @@
 #include <mutex>
 #include <thread>
 
-namespace till {
+namespace till::hub {
 
 class TSimpleComObject;
 
@@ -39,4 +39,4 @@ class TNoiseThread {
   std::thread thread_;
 };
 
-}  // namespace till
+}  // namespace till::hub

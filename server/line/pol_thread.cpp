@@ -13,7 +13,7 @@
 #include "common/stall_point.h"
 #include "common/ticks.h"
 
-namespace till {
+namespace till::hub {
 
 namespace {
 constexpr int kTakeMaxLen = 255;
@@ -359,4 +359,4 @@ void TPolThread::Raise(EcrEvent TPolThread::*event, int ecrNo, const std::string
   if (handler) handler(*this, static_cast<uint8_t>(ecrNo), block, result);
 }
 
-}  // namespace till
+}  // namespace till::hub

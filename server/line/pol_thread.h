@@ -20,7 +20,7 @@
 #include "server/line/link_result.h"
 #include "server/line/silent_ecrs.h"
 
-namespace till {
+namespace till::hub {
 
 class EPolThreadError : public std::runtime_error {
  public:
@@ -137,4 +137,4 @@ class TPolThread {
   std::jthread thread_;
 };
 
-}  // namespace till
+}  // namespace till::hub

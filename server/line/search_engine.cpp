@@ -9,7 +9,7 @@
 #include "server/line/short_block_check.h"
 #include "server/line/simple_com_object.h"
 
-namespace till {
+namespace till::hub {
 
 namespace {
 
@@ -236,4 +236,4 @@ void TSearchEngine::Probe(TBasicCommunicationObject& link, int ecrNo, uint32_t s
   Post(text);
 }
 
-}  // namespace till
+}  // namespace till::hub

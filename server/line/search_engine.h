@@ -18,7 +18,7 @@
 
 #include "server/line/basic_communication_object.h"
 
-namespace till {
+namespace till::hub {
 
 inline constexpr std::string_view kScanIsRunning = "Scan is running !";
 
@@ -111,4 +111,4 @@ class TSearchEngine {
   std::array<TECR_Record, 99> table_{};
 };
 
-}  // namespace till
+}  // namespace till::hub

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-namespace till {
+namespace till::hub {
 
 std::optional<int> EcrNumberFromText(std::string_view text) {
   int n = 0;
@@ -23,4 +23,4 @@ std::optional<OptionError> CheckSearchOptions(std::string_view fromEcr, std::str
   return std::nullopt;
 }
 
-}  // namespace till
+}  // namespace till::hub

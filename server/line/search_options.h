@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace till {
+namespace till::hub {
 
 inline constexpr std::string_view kBadFromEcr = "Please, enter valid value for \"From ECR\" !";
 inline constexpr std::string_view kBadToEcr = "Please, enter valid value for \"To ECR\" !";
@@ -45,4 +45,4 @@ std::optional<int> EcrNumberFromText(std::string_view text);
 std::optional<OptionError> CheckSearchOptions(std::string_view fromEcr, std::string_view toEcr,
                                               std::size_t markedSpeeds);
 
-}  // namespace till
+}  // namespace till::hub

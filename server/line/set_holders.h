@@ -1,6 +1,6 @@
 #pragma once
 // What the acceptance check needs to know of the SET registration table.
-namespace till {
+namespace till::hub {
 
 class ISetHolders {
  public:
@@ -9,4 +9,4 @@ class ISetHolders {
   virtual bool IsSetHeld(int ecrNo, int setNo) const = 0;
 };
 
-}  // namespace till
+}  // namespace till::hub

@@ -1,6 +1,6 @@
 #include "server/line/short_block_check.h"
 
-namespace till {
+namespace till::hub {
 
 TBasicCommunicationObject::CheckBlockHandler ShortBlockCheck() {
   return [](TBasicCommunicationObject&, uint8_t, bool& accept, const std::string& block) {
@@ -8,4 +8,4 @@ TBasicCommunicationObject::CheckBlockHandler ShortBlockCheck() {
   };
 }
 
-}  // namespace till
+}  // namespace till::hub

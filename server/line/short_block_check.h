@@ -6,10 +6,10 @@
 
 #include "server/line/basic_communication_object.h"
 
-namespace till {
+namespace till::hub {
 
 inline constexpr std::size_t kShortBlockLimit = 8;  // blocks shorter than this are taken
 
 TBasicCommunicationObject::CheckBlockHandler ShortBlockCheck();
 
-}  // namespace till
+}  // namespace till::hub

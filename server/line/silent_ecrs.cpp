@@ -1,6 +1,6 @@
 #include "server/line/silent_ecrs.h"
 
-namespace till {
+namespace till::hub {
 
 void TSilentEcrs::Record(int ecrNo, LinkResult result) {
   if (ecrNo < 1 || ecrNo >= static_cast<int>(misses_.size())) return;
@@ -52,4 +52,4 @@ int TSilentEcrs::DueProbe(const EcrList& list, int64_t nowMs) {
   return lastProbed_;
 }
 
-}  // namespace till
+}  // namespace till::hub

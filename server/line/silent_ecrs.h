@@ -9,7 +9,7 @@
 
 #include "server/line/link_result.h"
 
-namespace till {
+namespace till::hub {
 
 class TSilentEcrs {
  public:
@@ -37,4 +37,4 @@ class TSilentEcrs {
   int64_t nextProbeMs_ = 0;  // 0: no ECR is silent, nothing scheduled
 };
 
-}  // namespace till
+}  // namespace till::hub

@@ -14,7 +14,7 @@
 #include "server/line/frames.h"
 #include "server/line/noise_thread.h"
 
-namespace till {
+namespace till::hub {
 
 namespace {
 
@@ -336,4 +336,4 @@ LinkResult TSimpleComObject::GetBlockImpl(std::string& block, int maxLen,
   }
 }
 
-}  // namespace till
+}  // namespace till::hub

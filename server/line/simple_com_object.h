@@ -15,7 +15,7 @@
 #include "server/line/block_receiver.h"
 #include "server/line/tty_port.h"
 
-namespace till {
+namespace till::hub {
 
 class TNoiseThread;
 
@@ -96,4 +96,4 @@ class TSimpleComObject : public TBasicCommunicationObject {
   std::string rxTrace_;  // bytes received in the current exchange, while tracing
 };
 
-}  // namespace till
+}  // namespace till::hub

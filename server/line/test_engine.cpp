@@ -4,7 +4,7 @@
 
 #include "server/line/link_result.h"
 
-namespace till {
+namespace till::hub {
 
 TTestEngine::TTestEngine(int ecrNo, TBasicCommunicationObject* link) : ecrNo_(ecrNo), link_(link) {}
 
@@ -107,4 +107,4 @@ void TTestEngine::Execute(uint32_t count) {
   ended_.notify_all();
 }
 
-}  // namespace till
+}  // namespace till::hub

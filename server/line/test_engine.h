@@ -12,7 +12,7 @@
 
 #include "server/line/basic_communication_object.h"
 
-namespace till {
+namespace till::hub {
 
 inline constexpr std::string_view kNoLinkAssigned = "Communication object not assigned";
 
@@ -66,4 +66,4 @@ class TTestEngine {
   std::string error_;
 };
 
-}  // namespace till
+}  // namespace till::hub

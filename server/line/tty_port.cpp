@@ -12,7 +12,7 @@
 
 #include "common/ticks.h"
 
-namespace till {
+namespace till::hub {
 
 TtyPort::~TtyPort() { Close(); }
 
@@ -63,6 +63,15 @@ int TtyPort::FlushInput() {
   return ::ioctl(fd, TCFLSH, TCIFLUSH) == 0 ? 0 : errno;
 }
 
+bool TtyPort::IsTerminal(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  termios2 t{};
+  const bool isTerminal = ::ioctl(fd, TCGETS2, &t) == 0;
+  ::close(fd);
+  return isTerminal;
+}
+
 TtyPort::Wait TtyPort::WaitInput(int fd, int waitMs) {
   if (fd < 0) return Wait::Lost;
   pollfd p{fd, POLLIN, 0};
@@ -108,4 +117,4 @@ int TtyPort::WriteAll(std::string_view bytes, std::size_t& written, int waitMs) 
 
 bool IsPortLostError(int err) { return err == EIO || err == ENXIO || err == ENODEV; }
 
-}  // namespace till
+}  // namespace till::hub

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace till {
+namespace till::hub {
 
 class TtyPort {
  public:
@@ -27,6 +27,9 @@ class TtyPort {
   int Configure(uint32_t speed);  // 0 or errno; any speed, through BOTHER
   int FlushInput();               // 0 or errno; pending output is never touched
 
+  // Whether the device opens (without becoming the controlling terminal and without waiting
+  // for a carrier) and is a terminal: how a port list tells a real serial port.
+  static bool IsTerminal(const std::string& path);
   // Waits on the given descriptor until input comes, the line reports a hang-up or error,
   // or waitMs passes. Needs no lock: it only looks at the descriptor.
   static Wait WaitInput(int fd, int waitMs);
@@ -43,4 +46,4 @@ class TtyPort {
 // The read failures that mean the device is gone (a hang-up, a pulled adapter).
 bool IsPortLostError(int err);
 
-}  // namespace till
+}  // namespace till::hub

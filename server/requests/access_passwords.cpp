@@ -1,6 +1,6 @@
 #include "server/requests/access_passwords.h"
 
-namespace till {
+namespace till::hub {
 
 bool TAccessPasswords::PromptNeeded() const { return settings_.AdminPassword.Len != 0; }
 
@@ -23,4 +23,4 @@ void TAccessPasswords::SetAdministrator(std::string_view password) {
   settings_.AdminPassword.Set(password.substr(0, kPasswordLength));
 }
 
-}  // namespace till
+}  // namespace till::hub

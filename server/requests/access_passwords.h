@@ -8,7 +8,7 @@
 
 #include "server/settings/server_settings.h"
 
-namespace till {
+namespace till::hub {
 
 inline constexpr std::size_t kPasswordLength = 9;
 inline constexpr int kListenerPasswordPosition = 15;  // after the SETs 1..14: SET 254
@@ -36,4 +36,4 @@ class TAccessPasswords {
   ServerSettings& settings_;
 };
 
-}  // namespace till
+}  // namespace till::hub

@@ -3,7 +3,7 @@
 #include "common/log_file.h"
 #include "common/log_repeats.h"
 
-namespace till {
+namespace till::hub {
 namespace {
 
 // An address storm of many senders must not grow the table without bound: past this many
@@ -63,4 +63,4 @@ void TAddressEvents::Flush(int64_t nowMs, bool final) {
   }
 }
 
-}  // namespace till
+}  // namespace till::hub

@@ -8,7 +8,7 @@
 #include <string>
 #include <unordered_map>
 
-namespace till {
+namespace till::hub {
 
 inline constexpr int64_t kAddressEventWindowMs = 60000;
 
@@ -36,4 +36,4 @@ class TAddressEvents {
   std::unordered_map<std::string, Window> windows_;
 };
 
-}  // namespace till
+}  // namespace till::hub

@@ -9,7 +9,7 @@
 #include "server/requests/set_rules.h"
 #include "server/requests/sock_exception.h"
 
-namespace till {
+namespace till::hub {
 namespace {
 
 constexpr std::string_view kServerName = "TILLHUB";
@@ -293,4 +293,4 @@ void TClientRequests::SendToList(const TEcr& ecr, const std::string& message) {
   for (int k = 1; k <= count; ++k) SendTo(listeners[k], message);
 }
 
-}  // namespace till
+}  // namespace till::hub

@@ -11,7 +11,7 @@
 #include "server/requests/poll_control.h"
 #include "server/requests/request_state.h"
 
-namespace till {
+namespace till::hub {
 
 class TClientRequests : public ISetHolders {
  public:
@@ -76,4 +76,4 @@ class TClientRequests : public ISetHolders {
   Options options_;
 };
 
-}  // namespace till
+}  // namespace till::hub

@@ -4,7 +4,7 @@
 
 #include "common/fields.h"
 
-namespace till {
+namespace till::hub {
 
 std::optional<int64_t> ReadDecimal(std::string_view text) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
@@ -41,4 +41,4 @@ std::string DropDecimalPoint(std::string_view v) {
   return s;
 }
 
-}  // namespace till
+}  // namespace till::hub

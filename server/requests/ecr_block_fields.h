@@ -7,7 +7,7 @@
 
 #include "common/fields.h"
 
-namespace till {
+namespace till::hub {
 
 // A whole decimal integer (optional sign, digits only); nullopt for anything else.
 std::optional<int64_t> ReadDecimal(std::string_view text);
@@ -26,4 +26,4 @@ void ConvertField(std::string& b, int k, Convert convert) {
   InsertField(b, convert(v), k);
 }
 
-}  // namespace till
+}  // namespace till::hub

@@ -3,7 +3,7 @@
 #include <limits>
 #include <utility>
 
-namespace till {
+namespace till::hub {
 
 EcrCounters::EcrCounters(ServerSettings& settings, std::function<bool()> saveSettings)
     : settings_(settings), saveSettings_(std::move(saveSettings)) {}
@@ -50,4 +50,4 @@ bool EcrCounters::Commit() {
   return true;
 }
 
-}  // namespace till
+}  // namespace till::hub

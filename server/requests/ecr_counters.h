@@ -6,7 +6,7 @@
 
 #include "server/settings/server_settings.h"
 
-namespace till {
+namespace till::hub {
 
 class EcrCounters {
  public:
@@ -36,4 +36,4 @@ class EcrCounters {
   bool unsaved_ = false;
 };
 
-}  // namespace till
+}  // namespace till::hub

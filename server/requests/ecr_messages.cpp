@@ -11,7 +11,7 @@
 #include "server/requests/ecr_block_fields.h"
 #include "server/requests/receipt_kind.h"
 
-namespace till {
+namespace till::hub {
 namespace {
 
 constexpr uint8_t kModeInLine = 1;
@@ -360,4 +360,4 @@ void TEcrMessages::Dispatch(int n, char type, std::string b, const std::string& 
   }
 }
 
-}  // namespace till
+}  // namespace till::hub

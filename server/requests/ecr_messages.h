@@ -17,7 +17,7 @@
 #include "server/requests/request_state.h"
 #include "server/settings/server_settings.h"
 
-namespace till {
+namespace till::hub {
 
 class TPolThread;
 
@@ -66,4 +66,4 @@ class TEcrMessages {
   TFiscalPrint fiscal_;
 };
 
-}  // namespace till
+}  // namespace till::hub

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace till {
+namespace till::hub {
 
 inline constexpr int kSetCount = 14;
 inline constexpr int kMaxListeners = 20;
@@ -45,4 +45,4 @@ struct TWaitRes {
   uint8_t AckCmd = 160;
 };
 
-}  // namespace till
+}  // namespace till::hub

@@ -9,7 +9,7 @@
 #include "common/numbers.h"
 #include "server/requests/ecr_block_fields.h"
 
-namespace till {
+namespace till::hub {
 namespace {
 
 void LogUnreadable(const char* place, const std::string& value, const std::string& d) {
@@ -76,4 +76,4 @@ std::string CheckPercRopo(const std::string& d) {
   return r + ";;;";
 }
 
-}  // namespace till
+}  // namespace till::hub

@@ -3,7 +3,7 @@
 // these rewrite it. Data that cannot be read is logged and returned unchanged.
 #include <string>
 
-namespace till {
+namespace till::hub {
 
 // Field 3 (amount) with two decimals, field 4 (quantity) with three, then ";;".
 std::string CheckSell(const std::string& d);
@@ -12,4 +12,4 @@ std::string CheckPay(const std::string& d);
 // Field 2 with two decimals and ";;;".
 std::string CheckPercRopo(const std::string& d);
 
-}  // namespace till
+}  // namespace till::hub

@@ -11,7 +11,7 @@
 #include "server/requests/ecr_block_fields.h"
 #include "server/requests/fiscal_data_checks.h"
 
-namespace till {
+namespace till::hub {
 namespace {
 
 constexpr uint8_t kCopNone = 0;
@@ -260,4 +260,4 @@ bool TFiscalPrint::Serve(char type, const Request& r) {
   return true;
 }
 
-}  // namespace till
+}  // namespace till::hub

@@ -11,7 +11,7 @@
 #include "server/requests/poll_control.h"
 #include "server/requests/request_state.h"
 
-namespace till {
+namespace till::hub {
 
 class TFiscalPrint {
  public:
@@ -65,4 +65,4 @@ class TFiscalPrint {
 // then the exec mark.
 std::string FiscalExtra(int32_t number, int32_t counter, int32_t serial, uint8_t execMark);
 
-}  // namespace till
+}  // namespace till::hub

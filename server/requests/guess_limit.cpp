@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace till {
+namespace till::hub {
 namespace {
 
 // Enough to tell "limited" and to count a minute at the limit's pace; more are not kept.
@@ -58,4 +58,4 @@ void TGuessLimit::Prune(int64_t nowMs) {
   }
 }
 
-}  // namespace till
+}  // namespace till::hub

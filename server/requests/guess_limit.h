@@ -9,7 +9,7 @@
 #include <string>
 #include <unordered_map>
 
-namespace till {
+namespace till::hub {
 
 inline constexpr std::size_t kGuessFreeFailures = 5;
 inline constexpr int64_t kGuessWindowMs = 60000;
@@ -40,4 +40,4 @@ class TGuessLimit {
   std::unordered_map<std::string, Entry> entries_;
 };
 
-}  // namespace till
+}  // namespace till::hub

@@ -3,7 +3,7 @@
 #include "common/client_message.h"
 #include "common/ticks.h"
 
-namespace till {
+namespace till::hub {
 namespace {
 
 constexpr int64_t kSweepMs = 1000;
@@ -87,4 +87,4 @@ void TPasswordGate::Sweep() {
   if (++sweeps_ % kSweepsPerPrune == 0) limit_.Prune(now);
 }
 
-}  // namespace till
+}  // namespace till::hub

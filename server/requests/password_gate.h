@@ -14,7 +14,7 @@
 #include "server/requests/reactor.h"
 #include "server/requests/sock_server.h"
 
-namespace till {
+namespace till::hub {
 
 class TPasswordGate {
  public:
@@ -58,4 +58,4 @@ class TPasswordGate {
 // Whether a message is a take that checks a password: command 1 on SETs 1 to 14 and 254.
 bool ChecksPassword(const std::string& message);
 
-}  // namespace till
+}  // namespace till::hub

@@ -2,7 +2,7 @@
 
 #include "server/line/pol_thread.h"
 
-namespace till {
+namespace till::hub {
 
 void PolThreadControl::AddEcr(int ecrNo) {
   if (held_.load()) return;
@@ -30,4 +30,4 @@ void PolThreadControl::SkipAnswer() {
   if (TPolThread* t = thread_.load()) t->SkipAnswer();
 }
 
-}  // namespace till
+}  // namespace till::hub

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace till {
+namespace till::hub {
 
 class TPolThread;
 
@@ -55,4 +55,4 @@ class IClientSender {
   virtual void DropClient(uint16_t id) = 0;
 };
 
-}  // namespace till
+}  // namespace till::hub

@@ -1,5 +1,6 @@
 #include "server/requests/reactor.h"
 
+#include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -12,7 +13,22 @@
 #include "common/log_file.h"
 #include "common/ticks.h"
 
-namespace till {
+namespace till::hub {
+namespace {
+
+short PollBits(bool wantRead, bool wantWrite) {
+  return static_cast<short>((wantRead ? POLLIN : 0) | (wantWrite ? POLLOUT : 0));
+}
+
+short LoopBits(short revents) {
+  short events = 0;
+  if (revents & POLLIN) events |= Reactor::kReadable;
+  if (revents & POLLOUT) events |= Reactor::kWritable;
+  if (revents & (POLLHUP | POLLERR | POLLNVAL)) events |= Reactor::kHangUp;
+  return events;
+}
+
+}  // namespace
 
 Reactor::Reactor() {
   wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -71,7 +87,7 @@ void Reactor::Invoke(const std::function<void()>& fn) {
 }
 
 void Reactor::Add(int fd, bool wantRead, bool wantWrite, FdCallback cb) {
-  const short events = static_cast<short>((wantRead ? POLLIN : 0) | (wantWrite ? POLLOUT : 0));
+  const short events = PollBits(wantRead, wantWrite);
   {
     std::lock_guard guard(lock_);
     watches_[fd] = Watch{nextSerial_++, events, std::make_shared<FdCallback>(std::move(cb))};
@@ -80,7 +96,7 @@ void Reactor::Add(int fd, bool wantRead, bool wantWrite, FdCallback cb) {
 }
 
 void Reactor::Modify(int fd, bool wantRead, bool wantWrite) {
-  const short events = static_cast<short>((wantRead ? POLLIN : 0) | (wantWrite ? POLLOUT : 0));
+  const short events = PollBits(wantRead, wantWrite);
   {
     std::lock_guard guard(lock_);
     const auto it = watches_.find(fd);
@@ -137,20 +153,19 @@ bool Reactor::RunPostedOnce() {
   return !batch.empty();
 }
 
-void Reactor::DispatchFds(const std::vector<pollfd>& fds, const std::vector<uint64_t>& serials) {
-  // fds[0] is the wake-up fd.
-  for (std::size_t k = 1; k < fds.size() && !stop_; ++k) {
-    if (fds[k].revents == 0) continue;
+void Reactor::DispatchFds(const std::vector<Ready>& ready) {
+  for (const Ready& r : ready) {
+    if (stop_) break;
     std::shared_ptr<FdCallback> cb;
     {
       std::lock_guard guard(lock_);
-      const auto it = watches_.find(fds[k].fd);
+      const auto it = watches_.find(r.fd);
       // A watch removed (and its fd number perhaps reused) during this round gets nothing.
-      if (it == watches_.end() || it->second.serial != serials[k]) continue;
+      if (it == watches_.end() || it->second.serial != r.serial) continue;
       cb = it->second.cb;
     }
     try {
-      (*cb)(fds[k].revents);
+      (*cb)(r.events);
     } catch (const std::exception& e) {
       LogException("Reactor.Dispatch", e);
     }
@@ -194,6 +209,7 @@ void Reactor::Run() {
   }
   std::vector<pollfd> fds;
   std::vector<uint64_t> serials;
+  std::vector<Ready> ready;
   int pollError = 0;
   while (!stop_) {
     fds.clear();
@@ -215,7 +231,14 @@ void Reactor::Run() {
     }
     if (fds[0].revents != 0) DrainWake();
     RunPostedOnce();
-    if (rc > 0) DispatchFds(fds, serials);
+    if (rc > 0) {
+      // fds[0] is the wake-up fd.
+      ready.clear();
+      for (std::size_t k = 1; k < fds.size(); ++k) {
+        if (fds[k].revents != 0) ready.push_back({fds[k].fd, serials[k], LoopBits(fds[k].revents)});
+      }
+      DispatchFds(ready);
+    }
     if (!stop_) RunDueTimers();
   }
   // Whatever was posted before the loop ended still runs, here, in the loop's thread.
@@ -234,4 +257,4 @@ void Reactor::Run() {
   if (pollError != 0) throw std::system_error(pollError, std::generic_category(), "poll");
 }
 
-}  // namespace till
+}  // namespace till::hub

@@ -2,9 +2,8 @@
 // A small poll() event loop. The thread that calls Run() is the one thread in which every fd
 // callback, timer and posted function runs, so the handlers of one connection run in order and
 // never at the same time. Other threads talk to it through Post, Invoke, Stop and the
-// registration calls, which wake the loop.
-#include <poll.h>
-
+// registration calls, which wake the loop. poll() and the wake-up eventfd stay in the .cpp:
+// the callers see only the loop's own event bits.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -15,11 +14,15 @@
 #include <unordered_map>
 #include <vector>
 
-namespace till {
+namespace till::hub {
 
 class Reactor {
  public:
-  using FdCallback = std::function<void(short revents)>;
+  // What a watched fd reports to its callback: any of these bits.
+  static constexpr short kReadable = 1;
+  static constexpr short kWritable = 2;
+  static constexpr short kHangUp = 4;  // hang-up, error or a closed fd: comes unasked
+  using FdCallback = std::function<void(short events)>;
   using TimerId = uint64_t;
 
   Reactor();
@@ -41,7 +44,7 @@ class Reactor {
   void Invoke(const std::function<void()>& fn);
   bool InLoopThread() const;
 
-  // Watches fd; cb gets the poll revents (POLLHUP, POLLERR and POLLNVAL come unasked).
+  // Watches fd; cb gets its kReadable, kWritable and kHangUp bits.
   void Add(int fd, bool wantRead, bool wantWrite, FdCallback cb);
   void Modify(int fd, bool wantRead, bool wantWrite);
   // Forgets fd; events already gathered for it in the current round are not delivered.
@@ -54,7 +57,7 @@ class Reactor {
  private:
   struct Watch {
     uint64_t serial;
-    short events;
+    short events;  // the platform's poll bits
     std::shared_ptr<FdCallback> cb;
   };
   struct Timer {
@@ -62,11 +65,16 @@ class Reactor {
     int64_t period;
     std::shared_ptr<std::function<void()>> fn;
   };
+  struct Ready {  // one fd that reported events in this round
+    int fd;
+    uint64_t serial;
+    short events;  // kReadable, kWritable, kHangUp
+  };
 
   void Wake();
   void DrainWake();
   bool RunPostedOnce();
-  void DispatchFds(const std::vector<pollfd>& fds, const std::vector<uint64_t>& serials);
+  void DispatchFds(const std::vector<Ready>& ready);
   void RunDueTimers();
   int PollTimeout();
 
@@ -83,4 +91,4 @@ class Reactor {
   TimerId nextTimer_ = 1;
 };
 
-}  // namespace till
+}  // namespace till::hub

@@ -6,7 +6,7 @@
 #include "common/numbers.h"
 #include "server/requests/ecr_block_fields.h"
 
-namespace till {
+namespace till::hub {
 namespace {
 
 // Receipts of this many ';' (after the type was removed) use the long layout.
@@ -86,4 +86,4 @@ bool ClassifyReceipt(std::string b, int n, EcrCounters& counters, const ReceiptN
   return true;
 }
 
-}  // namespace till
+}  // namespace till::hub

@@ -7,7 +7,7 @@
 
 #include "server/requests/ecr_counters.h"
 
-namespace till {
+namespace till::hub {
 
 using ReceiptNotify = std::function<void(uint8_t code, const std::string& text)>;
 
@@ -16,4 +16,4 @@ using ReceiptNotify = std::function<void(uint8_t code, const std::string& text)>
 // -128..127; the caller treats that block as malformed.
 bool ClassifyReceipt(std::string b, int n, EcrCounters& counters, const ReceiptNotify& notify);
 
-}  // namespace till
+}  // namespace till::hub

@@ -8,7 +8,7 @@
 
 #include "server/requests/ecr_table.h"
 
-namespace till {
+namespace till::hub {
 
 struct TRequestState {
   // Held by every client-request and ECR-event handler from start to end; the poll-list lock
@@ -43,4 +43,4 @@ struct TRequestState {
   }
 };
 
-}  // namespace till
+}  // namespace till::hub

@@ -3,7 +3,7 @@
 #include <initializer_list>
 #include <utility>
 
-namespace till {
+namespace till::hub {
 
 bool SetExcludes(int s, int i) {
   if (s < 1 || s > 14 || i < 1 || i > 14) return false;
@@ -53,4 +53,4 @@ SetHandler HandlerFor(int s, int c) {
   }
 }
 
-}  // namespace till
+}  // namespace till::hub

@@ -3,7 +3,7 @@
 // handler serves each command on each SET.
 #include <cstdint>
 
-namespace till {
+namespace till::hub {
 
 // True when SET s cannot be taken while SET i of the same ECR is held (s, i 1..14).
 bool SetExcludes(int s, int i);
@@ -25,4 +25,4 @@ enum class SetHandler : uint8_t {
 // The handler of command c (1..19) on SET s (1..14); None when the SET does not accept it.
 SetHandler HandlerFor(int s, int c);
 
-}  // namespace till
+}  // namespace till::hub

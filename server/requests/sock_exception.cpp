@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace till {
+namespace till::hub {
 
 std::string SockErrorText(int err) {
   std::string text = std::strerror(err);
@@ -10,4 +10,4 @@ std::string SockErrorText(int err) {
   return std::to_string(err) + "\r\n" + text;
 }
 
-}  // namespace till
+}  // namespace till::hub

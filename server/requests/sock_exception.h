@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace till {
+namespace till::hub {
 
 class ESockException : public std::runtime_error {
  public:
@@ -21,4 +21,4 @@ class ESockPeerGone : public ESockException {
 // message for it (at most 1024 characters).
 std::string SockErrorText(int err);
 
-}  // namespace till
+}  // namespace till::hub

@@ -1,37 +1,21 @@
 #include "server/requests/sock_server.h"
 
-#include <arpa/inet.h>
-#include <netinet/tcp.h>
-#include <unistd.h>
-
-#include <netdb.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "common/log_file.h"
+#include "common/socket_posix.h"
 #include "common/ticks.h"
 
-namespace till {
+namespace till::hub {
 namespace {
 
-// Connections that come in a burst wait in the queue instead of costing a SYN retry.
-constexpr int kListenBacklog = SOMAXCONN;
 constexpr std::size_t kReadChunk = 4096;
 // One readable event reads at most this much, so one flooding client cannot starve the rest.
 constexpr std::size_t kReadPerEvent = 65536;
 constexpr int64_t kAcceptRetryMs = 100;
 constexpr int64_t kSweepMs = 1000;
-
-bool WouldBlock(int err) { return err == EAGAIN || err == EWOULDBLOCK; }
-bool PeerGone(int err) { return err == ECONNRESET || err == EPIPE; }
-
-// 0, or the errno of the option that could not be set.
-int SetOption(int fd, int level, int option) {
-  const int on = 1;
-  return ::setsockopt(fd, level, option, &on, sizeof on) == 0 ? 0 : errno;
-}
 
 std::string Trimmed(const std::string& s) {
   const auto first = s.find_first_not_of(" \t");
@@ -39,43 +23,17 @@ std::string Trimmed(const std::string& s) {
   return s.substr(first, s.find_last_not_of(" \t") - first + 1);
 }
 
-// The numeric address with the port; false when the text is no IPv4 or IPv6 address.
-bool ParseAddress(const std::string& text, uint16_t port, sockaddr_storage& out, socklen_t& len) {
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  hints.ai_flags = AI_NUMERICHOST | AI_PASSIVE;
-  addrinfo* found = nullptr;
-  if (::getaddrinfo(text.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) return false;
-  std::memcpy(&out, found->ai_addr, found->ai_addrlen);
-  len = found->ai_addrlen;
-  ::freeaddrinfo(found);
-  if (out.ss_family == AF_INET) {
-    reinterpret_cast<sockaddr_in&>(out).sin_port = htons(port);
-  } else {
-    reinterpret_cast<sockaddr_in6&>(out).sin6_port = htons(port);
+// What the log and the exception say when opening a listener fails at a step.
+const char* ListenStepText(ListenStep step) {
+  switch (step) {
+    case ListenStep::Socket: return "Socket error: ";
+    case ListenStep::NoDelay: return "SetSockOpt NODELAY error: ";
+    case ListenStep::KeepAlive: return "SetSockOpt KEEPALIVE error: ";
+    case ListenStep::ReuseAddress: return "SetSockOpt REUSEADDR error: ";
+    case ListenStep::Bind: return "Bind error: ";
+    case ListenStep::Listen: return "Listen error: ";
   }
-  return true;
-}
-
-std::string AddressText(const sockaddr_storage& a) {
-  char text[INET6_ADDRSTRLEN] = "";
-  if (a.ss_family == AF_INET) {
-    ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(a).sin_addr, text, sizeof text);
-  } else if (a.ss_family == AF_INET6) {
-    const in6_addr& v6 = reinterpret_cast<const sockaddr_in6&>(a).sin6_addr;
-    if (IN6_IS_ADDR_V4MAPPED(&v6)) {
-      ::inet_ntop(AF_INET, &v6.s6_addr[12], text, sizeof text);
-    } else {
-      ::inet_ntop(AF_INET6, &v6, text, sizeof text);
-    }
-  }
-  return text[0] ? text : "unknown address";
-}
-
-uint16_t PortOf(const sockaddr_storage& a) {
-  return ntohs(a.ss_family == AF_INET ? reinterpret_cast<const sockaddr_in&>(a).sin_port
-                                      : reinterpret_cast<const sockaddr_in6&>(a).sin6_port);
+  return "Socket error: ";
 }
 
 }  // namespace
@@ -127,36 +85,16 @@ void TSockServer::StartInLoop() {
   if (addresses.empty()) addresses.push_back("0.0.0.0");
   uint16_t port = LocalPort;
   for (const std::string& address : addresses) {
-    sockaddr_storage addr{};
-    socklen_t addrLen = 0;
-    const bool parsed = ParseAddress(address, port, addr, addrLen);
-    const int fd = ::socket(parsed ? addr.ss_family : AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
-      const int err = errno;
+    const TcpListener listener = ListenTcp(address, port);
+    if (listener.fd < 0) {
       CloseListeners();
-      throw ESockException("Socket error: " + SockErrorText(err));
+      throw ESockException(ListenStepText(listener.failed) + SockErrorText(listener.error));
     }
-    auto fail = [this, fd](const char* what, int err) {
-      ::close(fd);
-      CloseListeners();
-      throw ESockException(what + SockErrorText(err));
-    };
-    if (const int err = SetOption(fd, IPPROTO_TCP, TCP_NODELAY)) fail("SetSockOpt NODELAY error: ", err);
-    if (const int err = SetOption(fd, SOL_SOCKET, SO_KEEPALIVE)) fail("SetSockOpt KEEPALIVE error: ", err);
-    // A restart must not wait for the old connections' TIME_WAIT to pass.
-    if (const int err = SetOption(fd, SOL_SOCKET, SO_REUSEADDR)) fail("SetSockOpt REUSEADDR error: ", err);
-    if (!parsed) fail("Bind error: ", EINVAL);
-    // "::" means the IPv6 addresses only, so that "0.0.0.0, ::" can name both.
-    if (addr.ss_family == AF_INET6) {
-      if (const int err = SetOption(fd, IPPROTO_IPV6, IPV6_V6ONLY)) fail("Bind error: ", err);
-    }
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), addrLen) != 0) fail("Bind error: ", errno);
-    if (::listen(fd, kListenBacklog) != 0) fail("Listen error: ", errno);
+    const int fd = listener.fd;
     if (listeners_.empty()) {
-      sockaddr_storage bound{};
-      socklen_t len = sizeof bound;
       // Port 0: every further address listens on the port the system chose for the first.
-      port = ::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &len) == 0 ? PortOf(bound) : LocalPort;
+      const uint16_t bound = LocalPortOf(fd);
+      port = bound != 0 ? bound : LocalPort;
       boundPort_ = port;
     }
     listeners_.push_back(fd);
@@ -170,7 +108,7 @@ void TSockServer::StartInLoop() {
 void TSockServer::CloseListeners() {
   for (const int fd : listeners_) {
     reactor_.Remove(fd);
-    ::close(fd);
+    CloseSocket(fd);
   }
   listeners_.clear();
 }
@@ -207,7 +145,7 @@ void TSockServer::OnListenerEvent(int listener) {
     std::lock_guard guard(lock_);
     if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end()) return;
   }
-  const int client = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+  const int client = AcceptTcp(listener);
   if (client >= 0) {
     AcceptOne(client);
     return;
@@ -231,17 +169,13 @@ void TSockServer::ResumeAccepting() {
 }
 
 void TSockServer::AcceptOne(int fd) {
-  int optErr = SetOption(fd, IPPROTO_TCP, TCP_NODELAY);
-  const char* optText = "SetSockOpt NODELAY error: ";
+  int optErr = SetNoDelay(fd);
+  const char* optText = ListenStepText(ListenStep::NoDelay);
   if (optErr == 0) {
-    optErr = SetOption(fd, SOL_SOCKET, SO_KEEPALIVE);
-    optText = "SetSockOpt KEEPALIVE error: ";
+    optErr = SetKeepAlive(fd);
+    optText = ListenStepText(ListenStep::KeepAlive);
   }
-  sockaddr_storage peer{};
-  socklen_t peerLen = sizeof peer;
-  const std::string address =
-      ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLen) == 0 ? AddressText(peer)
-                                                                           : "unknown address";
+  const std::string address = PeerAddressText(fd);
   uint16_t id = 0;
   uint64_t serial = 0;
   std::string refusal;
@@ -260,7 +194,7 @@ void TSockServer::AcceptOne(int fd) {
     if (id == 0) {
       // Every ID is taken, or the address has its share: the connection is closed at once and
       // never gets a slot.
-      ::close(fd);
+      CloseSocket(fd);
     } else {
       ++open;
       Client& c = clients_[id];
@@ -274,7 +208,7 @@ void TSockServer::AcceptOne(int fd) {
       c.outbox.clear();
       c.outboxPos = 0;
       reactor_.Add(fd, true, false,
-                   [this, id, serial](short revents) { OnClientEvent(id, serial, revents); });
+                   [this, id, serial](short events) { OnClientEvent(id, serial, events); });
     }
   }
   if (!refusal.empty()) NoteEvent(refusal);
@@ -291,22 +225,22 @@ bool TSockServer::Live(uint16_t id, uint64_t serial) {
   return c.fd >= 0 && c.serial == serial && !c.closing;
 }
 
-void TSockServer::OnClientEvent(uint16_t id, uint64_t serial, short revents) {
+void TSockServer::OnClientEvent(uint16_t id, uint64_t serial, short events) {
   if (!Live(id, serial)) return;  // its close is on the way
   bool paused;
   {
     std::lock_guard guard(lock_);
     paused = clients_[id].paused;
   }
-  if (paused && (revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+  if (paused && (events & Reactor::kHangUp) != 0) {
     // The socket is not read while paused; a broken one would report this every round.
     CloseClient(id, serial, true);
     return;
   }
-  if (!paused && (revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0 && !ReadClient(id, serial)) {
+  if (!paused && (events & (Reactor::kReadable | Reactor::kHangUp)) != 0 && !ReadClient(id, serial)) {
     return;
   }
-  if ((revents & POLLOUT) != 0) FlushOutbox(id, serial);
+  if ((events & Reactor::kWritable) != 0) FlushOutbox(id, serial);
 }
 
 void TSockServer::DeliverBuffered(uint16_t id, uint64_t serial) {
@@ -336,7 +270,7 @@ bool TSockServer::ReadClient(uint16_t id, uint64_t serial) {
       if (c.paused) return true;
       fd = c.fd;
     }
-    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    const long n = ReceiveSome(fd, buffer, sizeof buffer);
     if (n > 0) {
       total += static_cast<std::size_t>(n);
       c.lastByteMs = TickMs();
@@ -369,8 +303,7 @@ void TSockServer::FlushOutbox(uint16_t id, uint64_t serial) {
     Client& c = clients_[id];
     if (c.fd < 0 || c.serial != serial || c.closing) return;
     while (c.outboxPos < c.outbox.size()) {
-      const ssize_t n = ::send(c.fd, c.outbox.data() + c.outboxPos, c.outbox.size() - c.outboxPos,
-                               MSG_NOSIGNAL | MSG_DONTWAIT);
+      const long n = SendSome(c.fd, c.outbox.data() + c.outboxPos, c.outbox.size() - c.outboxPos, true);
       if (n >= 0) {
         c.outboxPos += static_cast<std::size_t>(n);
         continue;
@@ -409,7 +342,7 @@ void TSockServer::CloseClient(uint16_t id, uint64_t serial, bool notify) {
 
 void TSockServer::CloseSlot(Client& c) {
   reactor_.Remove(c.fd);
-  ::close(c.fd);
+  CloseSocket(c.fd);
   c.fd = -1;
   c.closing = false;
   c.paused = false;
@@ -428,7 +361,7 @@ void TSockServer::ScheduleClose(uint16_t id, bool notify) {
   c.closing = true;
   // The peer learns at once; the descriptor itself is closed only in the loop's thread, so
   // its number cannot be reused under a running read.
-  ::shutdown(c.fd, SHUT_RDWR);
+  ShutdownSocket(c.fd);
   const uint64_t serial = c.serial;
   const std::weak_ptr<int> alive = alive_;
   reactor_.Post([this, alive, id, serial, notify] {
@@ -450,7 +383,7 @@ void TSockServer::SendData(uint16_t id, const std::string& message) {
   std::size_t sent = 0;
   if (c.outboxPos == c.outbox.size()) {  // nothing queued: straight to the socket, in order
     for (;;) {
-      const ssize_t n = ::send(c.fd, frame.data(), frame.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+      const long n = SendSome(c.fd, frame.data(), frame.size(), true);
       if (n >= 0) {
         sent = static_cast<std::size_t>(n);
         break;
@@ -615,4 +548,4 @@ void TSockServer::RaiseReadyToSend(uint16_t id) {
   }
 }
 
-}  // namespace till
+}  // namespace till::hub

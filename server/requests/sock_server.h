@@ -7,9 +7,6 @@
 // It defends itself per client address: at most MaxClientsPerAddress connections from one
 // address, a connection that sent part of a frame and then nothing for HalfFrameTimeoutMs is
 // closed, and refusals, such closes and resets reach the log once per address and minute.
-#include <netinet/in.h>
-#include <sys/socket.h>
-
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -25,7 +22,7 @@
 #include "server/requests/reactor.h"
 #include "server/requests/sock_exception.h"
 
-namespace till {
+namespace till::hub {
 
 inline constexpr uint16_t kDefaultLocalPort = 4999;
 inline constexpr int kMaxClients = 500;
@@ -108,7 +105,7 @@ class TSockServer : public IClientSender {
   void Sweep();  // every second: half-frame time-outs, the address events' counts
   void UpdateWatch(const Client& c);  // mutex held: read unless paused, write while queued
   void NoteEvent(const std::string& event);
-  void OnClientEvent(uint16_t id, uint64_t serial, short revents);
+  void OnClientEvent(uint16_t id, uint64_t serial, short events);
   // Reads what is there; false when the connection ended or went away meanwhile.
   bool ReadClient(uint16_t id, uint64_t serial);
   void FlushOutbox(uint16_t id, uint64_t serial);
@@ -145,4 +142,4 @@ class TSockServer : public IClientSender {
   TAddressEvents events_;
 };
 
-}  // namespace till
+}  // namespace till::hub

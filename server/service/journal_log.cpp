@@ -10,7 +10,7 @@
 #include "common/ini_file.h"
 #include "common/log_file.h"
 
-namespace till {
+namespace till::hub {
 namespace {
 
 std::string Lower(std::string_view text) {
@@ -58,4 +58,4 @@ int StartServerLog(const HubPaths& paths) {
   return mode != JournalMode::Only ? OpenLog() : 0;
 }
 
-}  // namespace till
+}  // namespace till::hub

@@ -8,7 +8,7 @@
 
 #include "server/shell/hub_paths.h"
 
-namespace till {
+namespace till::hub {
 
 enum class JournalMode { Both, Only, Off };
 
@@ -21,4 +21,4 @@ bool StartedBySystemd();
 // OpenLog's result (0 when the journal alone is used).
 int StartServerLog(const HubPaths& paths);
 
-}  // namespace till
+}  // namespace till::hub

@@ -7,7 +7,7 @@
 
 #include "common/log_file.h"
 
-namespace till {
+namespace till::hub {
 
 ServiceNotifier::ServiceNotifier() {
   const char* socket = std::getenv("NOTIFY_SOCKET");
@@ -40,4 +40,4 @@ void ServiceNotifier::Watchdog() {
 
 void ServiceNotifier::Stopping() { Send("STOPPING=1"); }
 
-}  // namespace till
+}  // namespace till::hub

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace till {
+namespace till::hub {
 
 class ServiceNotifier {
  public:
@@ -29,4 +29,4 @@ class ServiceNotifier {
   std::string lastStatus_;
 };
 
-}  // namespace till
+}  // namespace till::hub

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace till {
+namespace till::hub {
 namespace {
 
 void CheckIndex(int index, int count, const char* what) {
@@ -47,4 +47,4 @@ bool SettingsPlausible(const ServerSettings& settings) {
                      [](const auto& pw) { return LengthFits(pw); });
 }
 
-}  // namespace till
+}  // namespace till::hub

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace till {
+namespace till::hub {
 
 static_assert(std::endian::native == std::endian::little,
               "the settings record is stored in host byte order, which must be little-endian");
@@ -95,4 +95,4 @@ inline constexpr std::array<uint16_t, 8> kLineSpeeds = {1200,  2400,  4800,  960
 // record byte 0 no weight, so this is what catches a damaged port name length there.
 bool SettingsPlausible(const ServerSettings& settings);
 
-}  // namespace till
+}  // namespace till::hub

@@ -13,7 +13,7 @@
 #include "common/file_replace.h"
 #include "common/log_file.h"
 
-namespace till {
+namespace till::hub {
 namespace {
 
 uint8_t SystemRandomByte() {
@@ -180,4 +180,4 @@ bool TCodeStru::WriteReplace(const std::vector<uint8_t>& image) {
   }
 }
 
-}  // namespace till
+}  // namespace till::hub

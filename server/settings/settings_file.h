@@ -17,7 +17,7 @@
 
 #include "server/settings/server_settings.h"
 
-namespace till {
+namespace till::hub {
 
 class TCodeStru {
  public:
@@ -71,4 +71,4 @@ class TCodeStru {
   std::mutex fileLock_;  // one load or save at a time
 };
 
-}  // namespace till
+}  // namespace till::hub

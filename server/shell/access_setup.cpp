@@ -5,7 +5,7 @@
 
 #include "server/shell/typed_password.h"
 
-namespace till {
+namespace till::hub {
 
 TAccessSetup::TAccessSetup(ServerSettings& settings, std::mutex& tableLock, int codeTable,
                            std::function<bool()> save)
@@ -51,4 +51,4 @@ bool TAccessSetup::Accept(std::string_view newPassword) {
   return save_ ? save_() : true;
 }
 
-}  // namespace till
+}  // namespace till::hub

@@ -12,7 +12,7 @@
 #include "server/requests/access_passwords.h"
 #include "server/settings/server_settings.h"
 
-namespace till {
+namespace till::hub {
 
 inline constexpr int kServerPasswordEditLength = 16;  // eNewPW, eVerify
 inline constexpr int kSetPasswordEditLength = 20;     // eSetPW
@@ -48,4 +48,4 @@ class TAccessSetup {
   std::function<bool()> save_;
 };
 
-}  // namespace till
+}  // namespace till::hub

@@ -2,7 +2,7 @@
 
 #include "server/shell/typed_password.h"
 
-namespace till {
+namespace till::hub {
 
 TAdminPrompt::TResult TAdminPrompt::Ask(const std::string& expected) {
   if (open_) return prAlreadyOpen;
@@ -26,4 +26,4 @@ std::optional<std::string> TAdminPrompt::CheckGiven(std::string_view expected,
   return "Incorrect Password";
 }
 
-}  // namespace till
+}  // namespace till::hub

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace till {
+namespace till::hub {
 
 class TAdminPrompt {
  public:
@@ -33,4 +33,4 @@ class TAdminPrompt {
   bool open_ = false;
 };
 
-}  // namespace till
+}  // namespace till::hub

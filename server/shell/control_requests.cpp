@@ -1,6 +1,6 @@
 #include "server/shell/control_requests.h"
 
-namespace till {
+namespace till::hub {
 
 std::string TControlRequests::SetPasswordText(const std::string& admin, int position,
                                               const std::string& password) {
@@ -49,4 +49,4 @@ void TControlRequests::Handle(int msgId, const std::string& text, const TSelfMes
   }
 }
 
-}  // namespace till
+}  // namespace till::hub

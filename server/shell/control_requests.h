@@ -8,7 +8,7 @@
 #include "server/shell/hub.h"
 #include "server/shell/instance_messenger.h"
 
-namespace till {
+namespace till::hub {
 
 // The name under which the control socket's wrong passwords are counted and logged.
 inline constexpr const char* kControlSocketSource = "the control socket";
@@ -33,4 +33,4 @@ class TControlRequests {
   std::function<void()> close_;
 };
 
-}  // namespace till
+}  // namespace till::hub

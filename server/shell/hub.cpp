@@ -10,7 +10,7 @@
 #include "server/shell/access_setup.h"
 #include "server/shell/admin_prompt.h"
 
-namespace till {
+namespace till::hub {
 
 THub::THub(Reactor& reactor, HubPaths paths, Overrides overrides)
     : reactor_(reactor),
@@ -275,4 +275,4 @@ void THub::ComConnectTick() {
   if (state_.PollingActive) link_->StartNoise();
 }
 
-}  // namespace till
+}  // namespace till::hub

@@ -27,7 +27,7 @@
 #include "server/shell/poll_watchdog.h"
 #include "server/shell/status_monitor.h"
 
-namespace till {
+namespace till::hub {
 
 inline constexpr int64_t kComConnectIntervalMs = 1000;
 
@@ -128,4 +128,4 @@ class THub {
   Reactor::TimerId comConnect_ = 0;
 };
 
-}  // namespace till
+}  // namespace till::hub

@@ -4,7 +4,7 @@
 #include <string_view>
 
 
-namespace till {
+namespace till::hub {
 namespace {
 
 constexpr std::string_view kSection = "Options";
@@ -66,4 +66,4 @@ void WriteHubIni(IniFile& ini, const HubOptions& o) {
   }
 }
 
-}  // namespace till
+}  // namespace till::hub

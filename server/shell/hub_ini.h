@@ -7,7 +7,7 @@
 #include "common/ini_file.h"
 #include "server/shell/process_priority.h"
 
-namespace till {
+namespace till::hub {
 
 struct HubOptions {
   int LanguageID = 1026;
@@ -28,4 +28,4 @@ HubOptions ReadHubIni(const IniFile& ini);
 // when the file has them or they are set, so an administrator's file keeps its shape.
 void WriteHubIni(IniFile& ini, const HubOptions& options);
 
-}  // namespace till
+}  // namespace till::hub

@@ -2,7 +2,7 @@
 
 #include "common/program_files.h"
 
-namespace till {
+namespace till::hub {
 
 std::filesystem::path ExecutableFolder() {
   std::error_code ec;
@@ -21,4 +21,4 @@ std::filesystem::path DefaultHubHome(const std::string& name) {
   return home;
 }
 
-}  // namespace till
+}  // namespace till::hub

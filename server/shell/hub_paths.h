@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-namespace till {
+namespace till::hub {
 
 struct HubPaths {
   std::filesystem::path Home;
@@ -21,4 +21,4 @@ std::filesystem::path ExecutableFolder();
 // configuration folder of that name (created, mode 0700, when missing).
 std::filesystem::path DefaultHubHome(const std::string& name);
 
-}  // namespace till
+}  // namespace till::hub

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace till {
+namespace till::hub {
 
 InstanceLock::~InstanceLock() { Release(); }
 
@@ -34,4 +34,4 @@ void InstanceLock::Release() {
   fd_ = -1;
 }
 
-}  // namespace till
+}  // namespace till::hub

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-namespace till {
+namespace till::hub {
 
 class InstanceLock {
  public:
@@ -23,4 +23,4 @@ class InstanceLock {
   int fd_ = -1;
 };
 
-}  // namespace till
+}  // namespace till::hub

@@ -13,7 +13,7 @@
 
 #include "common/ticks.h"
 
-namespace till {
+namespace till::hub {
 namespace {
 
 sockaddr_un Address(const std::filesystem::path& path) {
@@ -157,22 +157,22 @@ void TSelfMessenger::AcceptAll() {
       }
     });
     connections_[client] = conn;
-    reactor_->Add(client, true, false, [this, client](short revents) { OnConnectionEvent(client, revents); });
+    reactor_->Add(client, true, false, [this, client](short events) { OnConnectionEvent(client, events); });
   }
 }
 
-void TSelfMessenger::OnConnectionEvent(int fd, short revents) {
+void TSelfMessenger::OnConnectionEvent(int fd, short events) {
   const auto it = connections_.find(fd);
   if (it == connections_.end()) return;
   const std::shared_ptr<Connection> conn = it->second;
   if (!conn->out.empty()) {
-    if ((revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return Drop(fd);
+    if ((events & Reactor::kHangUp) != 0) return Drop(fd);
     FlushAnswer(fd);
     return;
   }
   if (conn->asked) {
     // Waiting for the handler: an asker that hung up meanwhile is let go.
-    if ((revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) Drop(fd);
+    if ((events & Reactor::kHangUp) != 0) Drop(fd);
     return;
   }
   char buf[512];
@@ -272,4 +272,4 @@ std::optional<std::string> TSelfMessenger::Post(const std::filesystem::path& soc
   return answer;
 }
 
-}  // namespace till
+}  // namespace till::hub

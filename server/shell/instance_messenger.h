@@ -13,7 +13,7 @@
 
 #include "server/requests/reactor.h"
 
-namespace till {
+namespace till::hub {
 
 inline constexpr int kMsgRemoteClose = 2;  // text: the administrator password; answer "\1" or "\0"
 inline constexpr int kMsgStatus = 3;       // answer: the status report
@@ -61,7 +61,7 @@ class TSelfMessenger {
  private:
   struct Connection;
   void AcceptAll();
-  void OnConnectionEvent(int fd, short revents);
+  void OnConnectionEvent(int fd, short events);
   void FlushAnswer(int fd);  // writes what the socket takes; drops the connection when done
   void Drop(int fd);
 
@@ -73,4 +73,4 @@ class TSelfMessenger {
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // replies that come late see it gone
 };
 
-}  // namespace till
+}  // namespace till::hub

@@ -5,7 +5,7 @@
 
 #include "common/ini_file.h"
 
-namespace till {
+namespace till::hub {
 
 TParamList::TParamList(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) Add(argv[i]);
@@ -31,4 +31,4 @@ std::optional<std::string> TParamList::Find(std::string_view name) const {
   return std::nullopt;
 }
 
-}  // namespace till
+}  // namespace till::hub

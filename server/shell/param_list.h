@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace till {
+namespace till::hub {
 
 struct TParItem {
   std::string Name;  // upper-cased
@@ -26,4 +26,4 @@ class TParamList {
   std::vector<TParItem> items_;
 };
 
-}  // namespace till
+}  // namespace till::hub

@@ -21,7 +21,7 @@
 #include "server/shell/instance_messenger.h"
 #include "server/settings/server_settings.h"
 
-namespace till {
+namespace till::hub {
 namespace {
 
 struct NewPassword {
@@ -180,4 +180,4 @@ int RunPasswordCommand(const HubPaths& paths, std::vector<int> positions, int in
                  : SaveInFile(paths, passwords, out, err, program);
 }
 
-}  // namespace till
+}  // namespace till::hub

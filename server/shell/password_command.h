@@ -10,7 +10,7 @@
 
 #include "server/shell/hub_paths.h"
 
-namespace till {
+namespace till::hub {
 
 // Positions as the access setup's list: 0 the administrator password, 1..14 SETs 1..14,
 // 15 the listener SET 254.
@@ -27,4 +27,4 @@ int RunPasswordCommand(const HubPaths& paths, std::vector<int> positions, int in
 // TSelfMessenger::Post).
 std::string ControlSocketProblem(const HubPaths& paths, int error);
 
-}  // namespace till
+}  // namespace till::hub

@@ -1,6 +1,6 @@
 #include "server/shell/poll_watchdog.h"
 
-namespace till {
+namespace till::hub {
 
 bool TPollWatchdog::Alive(const TPollProgress& progress, int64_t nowMs) {
   if (progress.Resting || !seen_ || progress.Beats != lastBeats_) {
@@ -12,4 +12,4 @@ bool TPollWatchdog::Alive(const TPollProgress& progress, int64_t nowMs) {
   return nowMs - lastMoveMs_ < stallLimitMs_;
 }
 
-}  // namespace till
+}  // namespace till::hub

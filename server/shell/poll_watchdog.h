@@ -4,7 +4,7 @@
 // polling is alive while its loop keeps turning within the stall limit.
 #include <cstdint>
 
-namespace till {
+namespace till::hub {
 
 struct TPollProgress {
   uint64_t Beats = 0;    // turns of the polling loop so far
@@ -27,4 +27,4 @@ class TPollWatchdog {
   int64_t lastMoveMs_ = 0;
 };
 
-}  // namespace till
+}  // namespace till::hub

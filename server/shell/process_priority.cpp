@@ -8,7 +8,7 @@
 #include "common/ini_file.h"
 #include "common/log_file.h"
 
-namespace till {
+namespace till::hub {
 
 PriorityClass PriorityFromName(std::string_view name) {
   if (SameText(name, "REALTIME")) return pcRealtime;
@@ -52,4 +52,4 @@ bool SetPriorityClass(PriorityClass cls) {
   return true;
 }
 
-}  // namespace till
+}  // namespace till::hub

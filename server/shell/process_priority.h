@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace till {
+namespace till::hub {
 
 enum PriorityClass : int { pcNormal = 32, pcIdle = 64, pcHigh = 128, pcRealtime = 256 };
 
@@ -15,4 +15,4 @@ std::string PriorityCaption(PriorityClass cls);  // the status line's word, "Hig
 // the errno and returns false; the process keeps the priority it had.
 bool SetPriorityClass(PriorityClass cls);
 
-}  // namespace till
+}  // namespace till::hub

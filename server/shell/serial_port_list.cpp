@@ -1,15 +1,13 @@
 #include "server/shell/serial_port_list.h"
 
-#include <fcntl.h>
-#include <termios.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <string_view>
 #include <system_error>
 
-namespace till {
+#include "server/line/tty_port.h"
+
+namespace till::hub {
 namespace {
 
 bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
@@ -37,14 +35,7 @@ std::vector<std::string> Entries(const std::filesystem::path& dir, bool byId) {
 
 }  // namespace
 
-bool PortOpens(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  termios t{};
-  const bool isTerminal = tcgetattr(fd, &t) == 0;
-  ::close(fd);
-  return isTerminal;
-}
+bool PortOpens(const std::string& path) { return TtyPort::IsTerminal(path); }
 
 bool PortNameLess(const std::string& a, const std::string& b) {
   std::size_t i = 0, j = 0;
@@ -85,4 +76,4 @@ std::vector<std::string> ListSerialPorts(const std::filesystem::path& devDir,
   return ports;
 }
 
-}  // namespace till
+}  // namespace till::hub

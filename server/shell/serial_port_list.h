@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace till {
+namespace till::hub {
 
 using PortProbe = std::function<bool(const std::string& path)>;
 
@@ -22,4 +22,4 @@ std::vector<std::string> ListSerialPorts(const std::filesystem::path& devDir = "
 // Name order with digit runs compared by value.
 bool PortNameLess(const std::string& a, const std::string& b);
 
-}  // namespace till
+}  // namespace till::hub

@@ -6,7 +6,7 @@
 
 #include "common/log_file.h"
 
-namespace till {
+namespace till::hub {
 namespace {
 
 const TStatusRow kHeader = {"Log No", "Ser No", "Mode", "SET:ID"};
@@ -213,4 +213,4 @@ std::string TStatusMonitor::RenderText() const {
   return out;
 }
 
-}  // namespace till
+}  // namespace till::hub

@@ -13,7 +13,7 @@
 #include "server/shell/process_priority.h"
 #include "server/settings/server_settings.h"
 
-namespace till {
+namespace till::hub {
 
 struct TStatusLine {
   std::string Text;
@@ -89,4 +89,4 @@ class TStatusMonitor {
   TPage page_ = pgStatus;
 };
 
-}  // namespace till
+}  // namespace till::hub

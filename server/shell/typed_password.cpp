@@ -2,7 +2,7 @@
 
 #include "common/code_tables.h"
 
-namespace till {
+namespace till::hub {
 
 std::string TypedPasswordBytes(std::string_view typed, int codeTable) {
   const char* codePage = CodeTablePcCodePage(codeTable);
@@ -15,4 +15,4 @@ std::string TypedPasswordBytes(std::string_view typed, int codeTable) {
   }
 }
 
-}  // namespace till
+}  // namespace till::hub

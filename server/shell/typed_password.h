@@ -7,10 +7,10 @@
 
 #include "common/text_encoding.h"
 
-namespace till {
+namespace till::hub {
 
 // The typed text in the PC code page of codeTable (1..16). Throws EncodingError, with a text
 // for the user, when the code page lacks one of its characters.
 std::string TypedPasswordBytes(std::string_view typed, int codeTable);
 
-}  // namespace till
+}  // namespace till::hub

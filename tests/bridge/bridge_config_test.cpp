@@ -6,7 +6,7 @@
 #include "common/ini_file.h"
 #include "support/temp_dir.h"
 
-namespace till {
+namespace till::bridge {
 namespace {
 
 class BridgeConfigTest : public ::testing::Test {
@@ -89,4 +89,4 @@ TEST(EcrList, RangesAndSinglesAscendingOnce) {
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::bridge

@@ -22,6 +22,7 @@
 #include "support/temp_dir.h"
 
 namespace till::test {
+using namespace till::sim;
 
 struct Copy {
   uint8_t ecr, set, code;

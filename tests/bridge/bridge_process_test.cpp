@@ -14,6 +14,8 @@
 #include "sim/sales_script.h"
 
 namespace till::test {
+using namespace till::bridge;
+using namespace till::sim;
 namespace {
 
 std::string RunBridge(const std::vector<std::string>& args, int* status) {

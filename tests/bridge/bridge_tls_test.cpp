@@ -6,6 +6,7 @@
 #include "common/credentials/credential_protector.h"
 
 namespace till::test {
+using namespace till::sim;
 namespace {
 
 // Runs a tool to the end; its output when it failed.

@@ -6,7 +6,7 @@
 
 #include "common/fields.h"
 
-namespace till {
+namespace till::bridge {
 namespace {
 
 HubEvent Event(uint8_t set, uint8_t code, std::string text) {
@@ -108,4 +108,4 @@ TEST(EventDecoder, AnUnknownLayoutOrPairKeepsEveryFieldByPosition) {
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::bridge

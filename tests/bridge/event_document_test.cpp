@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace till {
+namespace till::bridge {
 namespace {
 
 DocumentContext Context() {
@@ -62,4 +62,4 @@ TEST(EventDocument, UtcTimestampKeepsMillisecondsWithLeadingZeros) {
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::bridge

@@ -4,7 +4,7 @@
 
 #include "support/temp_dir.h"
 
-namespace till {
+namespace till::bridge {
 namespace {
 
 std::vector<HubEvent> Events(int count, int firstLine = 1) {
@@ -119,4 +119,4 @@ TEST_F(EventQueueTest, AFileThatIsNoQueueIsRefusedWithItsPath) {
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::bridge

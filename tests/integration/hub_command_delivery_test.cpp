@@ -8,6 +8,7 @@
 #include "hub_fixture.h"
 
 namespace till::test {
+using namespace till::sim;
 namespace {
 
 using HubCommandDelivery = HubOnSimLine;

@@ -3,6 +3,7 @@
 #include "common/fields.h"
 
 namespace till::test {
+using namespace till::sim;
 namespace {
 
 using HubCommands = HubOnSimLine;

@@ -10,6 +10,7 @@
 #include "hub_fixture.h"
 
 namespace till::test {
+using namespace till::sim;
 namespace {
 
 constexpr const char* kGuesser = "127.0.0.2";

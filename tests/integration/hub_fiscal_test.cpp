@@ -6,6 +6,7 @@
 #include "sim/sales_script.h"
 
 namespace till::test {
+using namespace till::sim;
 namespace {
 
 class HubFiscal : public HubOnSimLine {

@@ -17,6 +17,7 @@
 #include "support/temp_dir.h"
 
 namespace till::test {
+using namespace till::sim;
 
 inline constexpr int32_t kSerial = 123456;  // six digits, as the ECRs report them
 

@@ -3,6 +3,7 @@
 #include "hub_fixture.h"
 
 namespace till::test {
+using namespace till::sim;
 namespace {
 
 using HubLifecycle = HubOnSimLine;

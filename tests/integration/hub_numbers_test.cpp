@@ -22,6 +22,7 @@
 #include "sim/shop.h"
 
 namespace till::test {
+using namespace till::sim;
 namespace {
 
 constexpr int kEcrs = 3;

@@ -17,6 +17,8 @@
 #include "support/temp_dir.h"
 
 namespace till::test {
+using namespace till::hub;
+using namespace till::sim;
 namespace {
 
 class HubInProcess : public ::testing::Test {

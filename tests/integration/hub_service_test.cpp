@@ -9,6 +9,7 @@
 #include "hub_fixture.h"
 
 namespace till::test {
+using namespace till::sim;
 namespace {
 
 constexpr int kWatchdogMs = 1000;

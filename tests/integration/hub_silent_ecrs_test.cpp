@@ -6,6 +6,8 @@
 #include "sim/sales_script.h"
 
 namespace till::test {
+using namespace till::hub;
+using namespace till::sim;
 namespace {
 
 using HubSilentEcrs = HubOnSimLine;

@@ -8,6 +8,7 @@
 #include "integration/hub_fixture.h"
 
 namespace till::test {
+using namespace till::sim;
 namespace {
 
 class HubTools : public HubOnSimLine {

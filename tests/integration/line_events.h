@@ -12,6 +12,7 @@
 #include "server/line/pol_thread.h"
 
 namespace till::test {
+using namespace till::hub;
 
 struct LineEvent {
   std::string name;

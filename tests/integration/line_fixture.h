@@ -22,6 +22,8 @@
 #include "support/temp_dir.h"
 
 namespace till::test {
+using namespace till::hub;
+using namespace till::sim;
 
 inline constexpr auto kEventWait = std::chrono::seconds(10);  // only a failing test waits this long
 

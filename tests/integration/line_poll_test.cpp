@@ -16,6 +16,8 @@
 #include "sim/frame_scanner.h"
 
 namespace till::test {
+using namespace till::hub;
+using namespace till::sim;
 namespace {
 
 // The server's control frames in the order the simulator heard them: "F" free, "T<n>" take.

@@ -47,6 +47,8 @@
 #include "support/temp_dir.h"
 
 namespace till::test {
+using namespace till::hub;
+using namespace till::sim;
 namespace {
 
 int EnvInt(const char* name, int def) {

@@ -9,6 +9,8 @@
 #include "tool/link/ecr_common_commands.h"
 
 namespace till::test {
+using namespace till::prog;
+using namespace till::sim;
 namespace {
 
 class ToolLinkSession : public HubOnSimLine {

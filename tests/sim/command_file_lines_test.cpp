@@ -4,7 +4,7 @@
 #include "sim/ecr_model_layout.h"
 #include "sim/ecr_tables.h"
 
-namespace till {
+namespace till::sim {
 namespace {
 
 struct LineCase {
@@ -91,4 +91,4 @@ TEST(CommandFileLines, WrittenRowsHoldEveryFieldInItsPlace) {
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::sim

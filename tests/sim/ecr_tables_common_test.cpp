@@ -11,6 +11,7 @@
 #include <vector>
 
 namespace till::test {
+using namespace till::sim;
 namespace {
 
 const EcrModelLayout& ModelNamed(const std::string& name) {

@@ -10,6 +10,7 @@
 #include "common/fields.h"
 
 namespace till::test {
+using namespace till::sim;
 namespace {
 
 EcrTableStore StoreOf(const char* model) { return EcrTableStore(*FindModelLayout(model)); }

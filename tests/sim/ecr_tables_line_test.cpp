@@ -6,6 +6,8 @@
 #include "sim/sim_fixture.h"
 
 namespace till::test {
+using namespace till::hub;
+using namespace till::sim;
 namespace {
 
 TEST_F(SimLine, TableStoreAnswersCommandBlocksOnTheLine) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace till {
+namespace till::sim {
 namespace {
 
 struct Seen {
@@ -51,4 +51,4 @@ TEST(FrameScanner, PicksFramesOutOfTheByteStream) {
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::sim

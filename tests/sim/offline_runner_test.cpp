@@ -5,7 +5,7 @@
 #include "sim/offline_runner.h"
 #include "tests/support/temp_dir.h"
 
-namespace till {
+namespace till::sim {
 namespace {
 
 using test::TempDir;
@@ -93,4 +93,4 @@ TEST(OfflineRunner, ReadsTheItemDatabaseAndFindsOnlyItsOwnSets) {
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::sim

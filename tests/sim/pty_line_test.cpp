@@ -11,6 +11,8 @@
 #include "sim/sim_fixture.h"
 
 namespace till::test {
+using namespace till::hub;
+using namespace till::sim;
 namespace {
 
 class TempDir {

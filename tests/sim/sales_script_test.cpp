@@ -13,6 +13,8 @@
 #include "server/requests/ecr_messages_fixture.h"
 
 namespace till::test {
+using namespace till::hub;
+using namespace till::sim;
 namespace {
 
 constexpr int kEcr = 4;

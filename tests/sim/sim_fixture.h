@@ -14,6 +14,8 @@
 #include "sim/slave_end.h"
 
 namespace till::test {
+using namespace till::hub;
+using namespace till::sim;
 
 inline constexpr int kWaitMs = 3000;  // generous: only a failing test waits this long
 inline constexpr int kPreamble = 4;   // 4800 baud

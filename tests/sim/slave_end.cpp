@@ -13,6 +13,8 @@
 #include "sim/raw_tty.h"
 
 namespace till::test {
+using namespace till::hub;
+using namespace till::sim;
 
 namespace {
 

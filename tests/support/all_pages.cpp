@@ -3,5 +3,5 @@
 #include "tool/pages/page_catalog.h"
 
 namespace {
-[[maybe_unused]] const bool pagesRegistered = (till::RegisterAllPages(), true);
+[[maybe_unused]] const bool pagesRegistered = (till::prog::RegisterAllPages(), true);
 }  // namespace

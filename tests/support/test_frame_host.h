@@ -14,6 +14,7 @@
 #include "tool/shell/terminal_progress_runner.h"
 
 namespace till::test {
+using namespace till::prog;
 
 class TestFrameHost : public IFrameHost, public MessageBoxHelper {
  public:

@@ -2,7 +2,7 @@
 
 #include "tool/shell/base_frame.h"
 
-namespace till {
+namespace till::prog {
 
 const std::vector<TActionAlias>& ActionAliases() {
   // The item tables of the table-form pages have fixed lines: "deleting" them is clearing.
@@ -43,4 +43,4 @@ std::vector<std::pair<std::string, std::string>> PageAliases(const TfrmBaseFrame
   return found;
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-namespace till {
+namespace till::prog {
 
 class TfrmBaseFrame;
 
@@ -25,4 +25,4 @@ std::string ResolveActionName(const TfrmBaseFrame& frame, const std::string& nam
 // The aliases that mean something on this page, each with the id it stands for.
 std::vector<std::pair<std::string, std::string>> PageAliases(const TfrmBaseFrame& frame);
 
-}  // namespace till
+}  // namespace till::prog

@@ -4,7 +4,7 @@
 
 #include "tool/shell/main_logic.h"
 
-namespace till {
+namespace till::prog {
 
 CliFrameHost::CliFrameHost(std::ostream& err, std::vector<std::string> args, bool yes, PictureLoader pictures,
                            ProgressStyle progress)
@@ -74,4 +74,4 @@ std::vector<std::string> CliFrameHost::UnusedArgs() const {
   return {args_.begin() + std::ptrdiff_t(nextArg_), args_.end()};
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -13,7 +13,7 @@
 #include "tool/shell/frame_host.h"
 #include "tool/shell/terminal_progress_runner.h"
 
-namespace till {
+namespace till::prog {
 
 class TfmMainLogic;
 
@@ -79,4 +79,4 @@ class CliFrameHost : public IFrameHost, public MessageBoxHelper {
   bool errorShown_ = false;
 };
 
-}  // namespace till
+}  // namespace till::prog

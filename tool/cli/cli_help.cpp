@@ -8,7 +8,7 @@
 #include "tool/cli/model_listing.h"
 #include "tool/shell/base_frame.h"
 
-namespace till {
+namespace till::prog {
 
 void PrintUsage(std::ostream& out) {
   out << "Usage: tillprog-cli [options] PAGE ACTION [ARG...] [-i FILE.csv] [-o FILE.csv] [--rows LIST]\n"
@@ -87,4 +87,4 @@ void PrintPageHelp(std::ostream& out, const std::string& page, const TfrmBaseFra
   out << '\n';
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -2,7 +2,7 @@
 // The help texts of tillprog-cli.
 #include <iosfwd>
 
-namespace till {
+namespace till::prog {
 
 class TfrmBaseFrame;
 
@@ -10,4 +10,4 @@ void PrintUsage(std::ostream& out);
 // The page's actions with their captions, for "PAGE --help".
 void PrintPageHelp(std::ostream& out, const std::string& page, const TfrmBaseFrame& frame);
 
-}  // namespace till
+}  // namespace till::prog

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace till {
+namespace till::prog {
 namespace {
 
 std::optional<unsigned long> ReadUnsigned(const std::string& text) {
@@ -100,4 +100,4 @@ ServerAddress ParseServerAddress(const std::string& text) {
   return address;
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace till {
+namespace till::prog {
 
 // A command line the program cannot run: the text says what is wrong; exit status 2.
 class ECliUsage : public std::runtime_error {
@@ -48,4 +48,4 @@ struct ServerAddress {
 // "HOST" or "HOST:PORT"; throws ECliUsage for a port that is not 0..65535.
 ServerAddress ParseServerAddress(const std::string& text);
 
-}  // namespace till
+}  // namespace till::prog

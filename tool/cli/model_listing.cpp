@@ -6,7 +6,7 @@
 #include "tool/shell/ecr_model.h"
 #include "tool/shell/frame_class.h"
 
-namespace till {
+namespace till::prog {
 
 const std::vector<std::string>& CliPageNames() {
   static const std::vector<std::string> names = {
@@ -39,4 +39,4 @@ void ListModels(std::ostream& out, const std::function<const TFrameClass*(std::s
   }
 }
 
-}  // namespace till
+}  // namespace till::prog

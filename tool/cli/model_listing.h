@@ -9,11 +9,11 @@
 
 #include "tool/shell/frame_class.h"
 
-namespace till {
+namespace till::prog {
 
 void ListModels(std::ostream& out,
                 const std::function<const TFrameClass*(std::string_view)>& findClass = FindFrameClass);
 // The CLI names of the pages, in the order of the list of all pages.
 const std::vector<std::string>& CliPageNames();
 
-}  // namespace till
+}  // namespace till::prog

@@ -3,7 +3,7 @@
 #include "tool/offline/offline_cli.h"
 #include "tool/shell/ecr_model.h"
 
-namespace till {
+namespace till::prog {
 
 bool IsOfflineVerb(const std::string& word) { return word == "cmd-set" || word == "rsp" || word == "sd"; }
 
@@ -21,4 +21,4 @@ int RunOfflineVerb(const std::vector<std::string>& verbArgs, const TillprogSetti
   return RunOfflineCli(verbArgs, ctx, out, err);
 }
 
-}  // namespace till
+}  // namespace till::prog

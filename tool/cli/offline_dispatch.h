@@ -7,11 +7,11 @@
 
 #include "tool/shell/tillprog_settings.h"
 
-namespace till {
+namespace till::prog {
 
 bool IsOfflineVerb(const std::string& word);
 // verbArgs start at the verb.
 int RunOfflineVerb(const std::vector<std::string>& verbArgs, const TillprogSettings& settings,
                    std::ostream& out, std::ostream& err);
 
-}  // namespace till
+}  // namespace till::prog

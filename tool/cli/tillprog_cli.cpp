@@ -19,7 +19,7 @@
 #include "tool/shell/main_logic.h"
 #include "tool/shell/stop_signals.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 // The texts of the system use CR LF inside messages; a terminal wants LF.
@@ -255,4 +255,4 @@ int RunTillprogCli(const std::vector<std::string>& args, std::istream& in, std::
   }
 }
 
-}  // namespace till
+}  // namespace till::prog

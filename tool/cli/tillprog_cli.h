@@ -9,7 +9,7 @@
 #include "tool/cli/cli_frame_host.h"
 #include "tool/shell/frame_class.h"
 
-namespace till {
+namespace till::prog {
 
 struct CliEnvironment {
   std::string ProgramDir;  // the settings file lives here unless --home gives another folder
@@ -24,4 +24,4 @@ struct CliEnvironment {
 int RunTillprogCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                    std::ostream& err, const CliEnvironment& env);
 
-}  // namespace till
+}  // namespace till::prog

@@ -12,7 +12,7 @@
 
 #include "tool/shell/access_keys.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 template <class Item, class Get, class Set>
@@ -67,4 +67,4 @@ bool TAccessKeyFilter::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
-}  // namespace till
+}  // namespace till::prog

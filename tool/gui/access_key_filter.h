@@ -8,7 +8,7 @@ class QMenu;
 class QMenuBar;
 class QWidget;
 
-namespace till {
+namespace till::prog {
 
 class TAccessKeyFilter : public QObject {
  public:
@@ -20,4 +20,4 @@ class TAccessKeyFilter : public QObject {
   static void GiveKeys(QMenu* menu);
 };
 
-}  // namespace till
+}  // namespace till::prog

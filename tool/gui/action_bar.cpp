@@ -4,7 +4,7 @@
 #include <QToolButton>
 #include <algorithm>
 
-namespace till {
+namespace till::prog {
 
 TFlowLayout::TFlowLayout(QWidget* parent) : QLayout(parent) {
   setContentsMargins(0, 0, 0, 0);
@@ -97,4 +97,4 @@ void TActionBar::actionEvent(QActionEvent* event) {
   QWidget::actionEvent(event);
 }
 
-}  // namespace till
+}  // namespace till::prog

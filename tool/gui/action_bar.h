@@ -6,7 +6,7 @@
 #include <QList>
 #include <QWidget>
 
-namespace till {
+namespace till::prog {
 
 // Lays its items out left to right and starts a new row where the width ends.
 class TFlowLayout : public QLayout {
@@ -45,4 +45,4 @@ class TActionBar : public QWidget {
   TFlowLayout* flow_;
 };
 
-}  // namespace till
+}  // namespace till::prog

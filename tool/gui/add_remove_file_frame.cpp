@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace till {
+namespace till::prog {
 
 TfrmAddRemoveFile::TfrmAddRemoveFile(QWidget* parent) : QWidget(parent) {
   lbFiles = new QListWidget(this);
@@ -55,4 +55,4 @@ bool TfrmAddRemoveFile::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -9,7 +9,7 @@
 class QListWidget;
 class QPushButton;
 
-namespace till {
+namespace till::prog {
 
 class TfrmAddRemoveFile : public QWidget {
   Q_OBJECT
@@ -31,4 +31,4 @@ class TfrmAddRemoveFile : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
-}  // namespace till
+}  // namespace till::prog

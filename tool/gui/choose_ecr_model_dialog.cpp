@@ -7,7 +7,7 @@
 #include "common/message_box.h"
 #include "tool/shell/ecr_model.h"
 
-namespace till {
+namespace till::prog {
 
 TfmChooseEcrModel::TfmChooseEcrModel(QWidget* parent) : QDialog(parent) {
   setWindowTitle("Choose Ecr Model");
@@ -50,4 +50,4 @@ bool TfmChooseEcrModel::Execute(int& index) {
   return true;
 }
 
-}  // namespace till
+}  // namespace till::prog

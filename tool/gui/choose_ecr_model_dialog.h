@@ -9,7 +9,7 @@
 
 class QListWidget;
 
-namespace till {
+namespace till::prog {
 
 class TfmChooseEcrModel : public QDialog {
   Q_OBJECT
@@ -32,4 +32,4 @@ class TfmChooseEcrModel : public QDialog {
   int current_ = 1;
 };
 
-}  // namespace till
+}  // namespace till::prog

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace till {
+namespace till::prog {
 
 TfrmCMDFile::TfrmCMDFile(QWidget* parent) : QWidget(parent) {
   lblCaption = new QLabel("Contents of the command file", this);
@@ -43,4 +43,4 @@ int TfrmCMDFile::SelectedRow() const {
   return row >= 0 && lbContents->item(row)->isSelected() ? row : -1;
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -11,7 +11,7 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 
-namespace till {
+namespace till::prog {
 
 class TfrmCMDFile : public QWidget {
   Q_OBJECT
@@ -33,4 +33,4 @@ class TfrmCMDFile : public QWidget {
   void SelectionChanged(int row);
 };
 
-}  // namespace till
+}  // namespace till::prog

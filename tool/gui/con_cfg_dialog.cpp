@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-namespace till {
+namespace till::prog {
 
 TfmConCfg::TfmConCfg(QWidget* parent) : QDialog(parent) {
   setWindowTitle("Configure Connection");
@@ -50,4 +50,4 @@ bool TfmConCfg::Edit(TConCfgValues& values) {
   return true;
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -6,7 +6,7 @@
 
 class QLineEdit;
 
-namespace till {
+namespace till::prog {
 
 struct TConCfgValues {
   std::string Address;
@@ -34,4 +34,4 @@ class TfmConCfg : public QDialog {
   bool passwordEdited_ = false;
 };
 
-}  // namespace till
+}  // namespace till::prog

@@ -21,7 +21,7 @@
 #include "tool/gui/ftp_buttons_frame.h"
 #include "tool/gui/print_text_dialog.h"
 
-namespace till {
+namespace till::prog {
 
 namespace {
 
@@ -317,4 +317,4 @@ void TfmCreateCmdFile::MoveDown() {
   Refresh();
 }
 
-}  // namespace till
+}  // namespace till::prog

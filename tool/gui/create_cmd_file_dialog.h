@@ -14,7 +14,7 @@ class QPushButton;
 class QStackedWidget;
 class QToolButton;
 
-namespace till {
+namespace till::prog {
 
 class TfrmAddRemoveFile;
 class TfrmCMDFile;
@@ -75,4 +75,4 @@ class TfmCreateCmdFile : public QDialog {
   TfmCreateCmdFileLogic logic_;
 };
 
-}  // namespace till
+}  // namespace till::prog

@@ -8,7 +8,7 @@
 #include "tool/gui/frame_view.h"
 #include "tool/gui/mem_table_model.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 struct ButtonLook {
@@ -159,4 +159,4 @@ void TDataNavigator::Run(Button button) {
   UpdateButtons();
 }
 
-}  // namespace till
+}  // namespace till::prog

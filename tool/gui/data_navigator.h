@@ -6,7 +6,7 @@
 
 class QAction;
 
-namespace till {
+namespace till::prog {
 
 class TFrameView;
 
@@ -36,4 +36,4 @@ class TDataNavigator : public QToolBar {
   QMetaObject::Connection modelLink_, cursorLink_;
 };
 
-}  // namespace till
+}  // namespace till::prog

@@ -9,7 +9,7 @@
 #include "common/message_box.h"
 #include "tool/gui/mem_table_model.h"
 
-namespace till {
+namespace till::prog {
 
 TDbGrid::TDbGrid(QWidget* parent) : QTableView(parent) {
   setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -117,4 +117,4 @@ void TDbGrid::keyPressEvent(QKeyEvent* event) {
   QTableView::keyPressEvent(event);
 }
 
-}  // namespace till
+}  // namespace till::prog

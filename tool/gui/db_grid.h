@@ -4,7 +4,7 @@
 // Tab, fits a column on a double click on its title, and finds a text (Ctrl+F, F3 again).
 #include <QTableView>
 
-namespace till {
+namespace till::prog {
 
 class TMemTableModel;
 
@@ -33,4 +33,4 @@ class TDbGrid : public QTableView {
   QString lastFind_;
 };
 
-}  // namespace till
+}  // namespace till::prog

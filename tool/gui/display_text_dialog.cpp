@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace till {
+namespace till::prog {
 
 TfmDisplayText::TfmDisplayText(QWidget* parent) : QDialog(parent) {
   setWindowTitle("Display text");
@@ -31,4 +31,4 @@ TfmDisplayText::TfmDisplayText(QWidget* parent) : QDialog(parent) {
   layout->addLayout(buttons);
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -7,7 +7,7 @@ class QCheckBox;
 class QLineEdit;
 class QPushButton;
 
-namespace till {
+namespace till::prog {
 
 class TfmDisplayText : public QDialog {
   Q_OBJECT
@@ -21,4 +21,4 @@ class TfmDisplayText : public QDialog {
   QPushButton* btnCancel = nullptr;
 };
 
-}  // namespace till
+}  // namespace till::prog

@@ -21,7 +21,7 @@
 #include "tool/gui/mem_table_model.h"
 #include "tool/gui/tillprog_translation.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 QToolButton* DropDownButton(const QString& caption, QMenu* menu, QWidget* parent) {
@@ -260,4 +260,4 @@ void TFrameView::MirrorSelection() {
       }
 }
 
-}  // namespace till
+}  // namespace till::prog

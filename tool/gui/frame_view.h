@@ -15,7 +15,7 @@ class QLabel;
 class QMenu;
 class QToolButton;
 
-namespace till {
+namespace till::prog {
 
 class TDbGrid;
 class TMemTableModel;
@@ -77,4 +77,4 @@ class TFrameView : public QWidget {
   std::string shownColumns_;
 };
 
-}  // namespace till
+}  // namespace till::prog

@@ -9,7 +9,7 @@
 #include "tool/gui/ftp_upload_dialog.h"
 #include "tool/offline/sd_card.h"
 
-namespace till {
+namespace till::prog {
 
 TfrmFTP::TfrmFTP(TOfflineSetup& setup, QWidget* parent) : QWidget(parent), setup_(setup) {
   btnSettings = new QPushButton("FTP server settings...", this);
@@ -63,4 +63,4 @@ void TfrmFTP::CopyToSdCard() {
   ShowMessageBox(text, kind);
 }
 
-}  // namespace till
+}  // namespace till::prog

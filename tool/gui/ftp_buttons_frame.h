@@ -9,7 +9,7 @@
 
 class QPushButton;
 
-namespace till {
+namespace till::prog {
 
 class TfrmFTP : public QWidget {
   Q_OBJECT
@@ -34,4 +34,4 @@ class TfrmFTP : public QWidget {
   TOfflineSetup& setup_;
 };
 
-}  // namespace till
+}  // namespace till::prog

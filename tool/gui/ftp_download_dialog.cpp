@@ -6,7 +6,7 @@
 #include "tool/gui/ftp_session.h"
 #include "tool/gui/ftp_status_bar.h"
 
-namespace till {
+namespace till::prog {
 
 TfmDownloadRsp::TfmDownloadRsp(const TFtpAccess& access, int codeTableIndex, const TOfflinePickers& pickers,
                                QWidget* parent)
@@ -32,4 +32,4 @@ void TfmDownloadRsp::reject() {
   QDialog::reject();
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -5,7 +5,7 @@
 
 #include "tool/gui/offline_setup.h"
 
-namespace till {
+namespace till::prog {
 
 class TfrmFTPListing;
 class TFtpStatusBar;
@@ -24,4 +24,4 @@ class TfmDownloadRsp : public QDialog {
   void reject() override;
 };
 
-}  // namespace till
+}  // namespace till::prog

@@ -19,7 +19,7 @@
 #include "tool/gui/ftp_session.h"
 #include "tool/offline/ftp_transfers.h"
 
-namespace till {
+namespace till::prog {
 
 namespace {
 
@@ -279,4 +279,4 @@ void TfrmFTPListing::DeleteSelected() {
   if (Work([&name](TFtpClient& ftp) { ftp.Delete(name); })) ListDir();
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -19,7 +19,7 @@ class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-namespace till {
+namespace till::prog {
 
 class TFtpClient;
 class TFtpSession;
@@ -81,4 +81,4 @@ class TfrmFTPListing : public QWidget {
   QTreeWidgetItem* newFolder_ = nullptr;
 };
 
-}  // namespace till
+}  // namespace till::prog

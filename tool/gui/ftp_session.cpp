@@ -4,7 +4,7 @@
 #include <exception>
 #include <thread>
 
-namespace till {
+namespace till::prog {
 
 TFtpSession::TFtpSession(QObject* parent) : QObject(parent) {
   // Emitted in the worker thread; the receivers live in the GUI thread, so they are queued.
@@ -79,4 +79,4 @@ void TFtpSession::Disconnect() {
   if (!busy_) client_.Disconnect();
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -12,7 +12,7 @@
 
 class QEventLoop;
 
-namespace till {
+namespace till::prog {
 
 class TFtpSession : public QObject {
   Q_OBJECT
@@ -55,4 +55,4 @@ class TFtpSession : public QObject {
   QEventLoop* loop_ = nullptr;
 };
 
-}  // namespace till
+}  // namespace till::prog

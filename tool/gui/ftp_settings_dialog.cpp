@@ -11,7 +11,7 @@
 #include "tool/gui/ftp_session.h"
 #include "tool/gui/ftp_status_bar.h"
 
-namespace till {
+namespace till::prog {
 
 TfmFtpSettings::TfmFtpSettings(QWidget* parent) : QDialog(parent) {
   setWindowTitle("FTP server settings");
@@ -91,4 +91,4 @@ void TfmFtpSettings::reject() {
   QDialog::reject();
 }
 
-}  // namespace till
+}  // namespace till::prog

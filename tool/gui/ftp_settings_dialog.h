@@ -7,7 +7,7 @@
 class QLineEdit;
 class QPushButton;
 
-namespace till {
+namespace till::prog {
 
 class TFtpSession;
 class TFtpStatusBar;
@@ -39,4 +39,4 @@ class TfmFtpSettings : public QDialog {
   TFtpSession* session_ = nullptr;
 };
 
-}  // namespace till
+}  // namespace till::prog

@@ -7,7 +7,7 @@
 
 #include "tool/gui/ftp_session.h"
 
-namespace till {
+namespace till::prog {
 
 TFtpStatusBar::TFtpStatusBar(QWidget* parent) : QWidget(parent) {
   lblStatus = new QLabel(this);
@@ -42,4 +42,4 @@ void TFtpStatusBar::Attach(TFtpSession& session) {
   connect(btnCancel, &QPushButton::clicked, &session, &TFtpSession::Cancel);
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -7,7 +7,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
-namespace till {
+namespace till::prog {
 
 class TFtpSession;
 
@@ -23,4 +23,4 @@ class TFtpStatusBar : public QWidget {
   QPushButton* btnCancel = nullptr;
 };
 
-}  // namespace till
+}  // namespace till::prog

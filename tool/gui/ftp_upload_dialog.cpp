@@ -11,7 +11,7 @@
 #include "tool/gui/ftp_status_bar.h"
 #include "tool/offline/ftp_transfers.h"
 
-namespace till {
+namespace till::prog {
 
 TfmCopyCmdFile::TfmCopyCmdFile(const TFtpAccess& access, std::filesystem::path cmdPath,
                                const TOfflinePickers& pickers, QWidget* parent)
@@ -66,4 +66,4 @@ void TfmCopyCmdFile::reject() {
   QDialog::reject();
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -8,7 +8,7 @@
 
 class QPushButton;
 
-namespace till {
+namespace till::prog {
 
 class TfrmFTPListing;
 class TFtpStatusBar;
@@ -35,4 +35,4 @@ class TfmCopyCmdFile : public QDialog {
   std::filesystem::path cmdPath_;
 };
 
-}  // namespace till
+}  // namespace till::prog

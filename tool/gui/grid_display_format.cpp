@@ -4,7 +4,7 @@
 
 #include "tool/shell/field_text.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 // Decimals of a "0.00"-style format; -1 when the format has none of that form.
@@ -65,4 +65,4 @@ std::string FormatCellText(FieldType type, const FieldValue& value, const std::s
   return CellEditText(type, value);
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -5,10 +5,10 @@
 
 #include "tool/shell/mem_field.h"
 
-namespace till {
+namespace till::prog {
 
 std::string FormatCellText(FieldType type, const FieldValue& value, const std::string& displayFormat);
 // The text an editor starts with: the value without the display format.
 std::string CellEditText(FieldType type, const FieldValue& value);
 
-}  // namespace till
+}  // namespace till::prog

@@ -11,7 +11,7 @@
 #include "common/message_box.h"
 #include "tool/shell/main_logic.h"
 
-namespace till {
+namespace till::prog {
 
 QString QtFileFilter(const std::string& filter) {
   const QStringList parts = QString::fromStdString(filter).split('|');
@@ -107,4 +107,4 @@ void GuiFrameHost::SetItemLinesCount(int count) {
   logic_->SaveSettings();
 }
 
-}  // namespace till
+}  // namespace till::prog

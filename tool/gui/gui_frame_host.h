@@ -10,7 +10,7 @@
 
 class QWidget;
 
-namespace till {
+namespace till::prog {
 
 class TfmMainLogic;
 
@@ -49,4 +49,4 @@ class GuiFrameHost : public IFrameHost {
   QtProgressRunner runner_;
 };
 
-}  // namespace till
+}  // namespace till::prog

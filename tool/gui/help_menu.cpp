@@ -11,7 +11,7 @@
 #include "common/program_files.h"
 #include "tool/shell/help_topic.h"
 
-namespace till {
+namespace till::prog {
 
 QString ManualUrl(const QString& pageCaption) {
   const std::filesystem::path exe = QCoreApplication::applicationFilePath().toStdString();
@@ -35,4 +35,4 @@ void AddManualToHelpMenu(QMenu* helpMenu, std::function<QString()> currentPage) 
   if (!existing.isEmpty()) helpMenu->insertSeparator(existing.first());
 }
 
-}  // namespace till
+}  // namespace till::prog

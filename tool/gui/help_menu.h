@@ -6,7 +6,7 @@
 
 class QMenu;
 
-namespace till {
+namespace till::prog {
 
 // currentPage gives the caption of the current page (empty when there is none).
 void AddManualToHelpMenu(QMenu* helpMenu, std::function<QString()> currentPage);
@@ -14,4 +14,4 @@ void AddManualToHelpMenu(QMenu* helpMenu, std::function<QString()> currentPage);
 // The manual's address for a page caption: the file of HelpFileFor with the page's anchor.
 QString ManualUrl(const QString& pageCaption);
 
-}  // namespace till
+}  // namespace till::prog

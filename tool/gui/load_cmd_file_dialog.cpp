@@ -9,7 +9,7 @@
 #include "tool/gui/cmd_file_frame.h"
 #include "tool/gui/ftp_buttons_frame.h"
 
-namespace till {
+namespace till::prog {
 
 TfmLoadCmdFile::TfmLoadCmdFile(TOfflineSetup setup, QWidget* parent) : QDialog(parent), setup_(std::move(setup)) {
   setWindowTitle("Load the command file");
@@ -55,4 +55,4 @@ void TfmLoadCmdFile::ChooseCommandFile() {
   Refresh();
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -8,7 +8,7 @@
 
 class QPushButton;
 
-namespace till {
+namespace till::prog {
 
 class TfrmCMDFile;
 class TfrmFTP;
@@ -33,4 +33,4 @@ class TfmLoadCmdFile : public QDialog {
   TfmLoadCmdFileLogic logic_;
 };
 
-}  // namespace till
+}  // namespace till::prog

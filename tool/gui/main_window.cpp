@@ -32,7 +32,7 @@
 #include "tool/pages/page_catalog.h"
 #include "tool/shell/window_place.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
@@ -388,7 +388,7 @@ void TfmMain::ImportFromSdCard() {
     const auto folder = host_->FolderName("Choose a folder");
     if (!folder) return;
     try {
-      outcome = till::ImportFromSdCard(*rsp, *folder, logic_.Settings.CodeTableIndex);
+      outcome = till::prog::ImportFromSdCard(*rsp, *folder, logic_.Settings.CodeTableIndex);
     } catch (const std::exception& e) {
       outcome = e.what();
       kind = mkError;
@@ -457,4 +457,4 @@ void TfmMain::About() {
   box.exec();
 }
 
-}  // namespace till
+}  // namespace till::prog

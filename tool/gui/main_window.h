@@ -18,7 +18,7 @@ class QListWidget;
 class QMenu;
 class QTabWidget;
 
-namespace till {
+namespace till::prog {
 
 class TDataNavigator;
 class TFrameView;
@@ -99,4 +99,4 @@ class TfmMain : public QMainWindow {
   bool shownOnce_ = false;
 };
 
-}  // namespace till
+}  // namespace till::prog

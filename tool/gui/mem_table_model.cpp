@@ -10,7 +10,7 @@
 #include "tool/gui/grid_display_format.h"
 #include "tool/gui/tillprog_translation.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
@@ -375,4 +375,4 @@ void TMemTableModel::Refresh() {
   emit TableStateChanged();
 }
 
-}  // namespace till
+}  // namespace till::prog

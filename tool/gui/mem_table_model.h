@@ -11,7 +11,7 @@
 
 #include "tool/shell/base_frame.h"
 
-namespace till {
+namespace till::prog {
 
 class TMemTableModel : public QAbstractTableModel {
   Q_OBJECT
@@ -85,4 +85,4 @@ class TMemTableModel : public QAbstractTableModel {
   bool detached_ = false;
 };
 
-}  // namespace till
+}  // namespace till::prog

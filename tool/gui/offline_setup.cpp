@@ -4,7 +4,7 @@
 
 #include "tool/gui/gui_frame_host.h"
 
-namespace till {
+namespace till::prog {
 
 TOfflinePickers QtOfflinePickers(QWidget* parent) {
   TOfflinePickers pickers;
@@ -25,4 +25,4 @@ TOfflinePickers QtOfflinePickers(QWidget* parent) {
   return pickers;
 }
 
-}  // namespace till
+}  // namespace till::prog

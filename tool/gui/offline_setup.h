@@ -11,7 +11,7 @@
 
 class QWidget;
 
-namespace till {
+namespace till::prog {
 
 struct TFtpAccess {
   std::string Host;  // "name" or "name:port"
@@ -41,4 +41,4 @@ struct TOfflineSetup {
   TOfflinePickers Pickers;
 };
 
-}  // namespace till
+}  // namespace till::prog

@@ -11,7 +11,7 @@
 
 #include "common/message_box.h"
 
-namespace till {
+namespace till::prog {
 
 TfmPrintText::TfmPrintText(int lineWidth, TOfflinePickers pickers, QWidget* parent)
     : QDialog(parent), logic_(lineWidth), pickers_(std::move(pickers)) {
@@ -74,4 +74,4 @@ void TfmPrintText::SaveText() {
   }
 }
 
-}  // namespace till
+}  // namespace till::prog

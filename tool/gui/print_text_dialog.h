@@ -11,7 +11,7 @@
 class QPlainTextEdit;
 class QPushButton;
 
-namespace till {
+namespace till::prog {
 
 class TfmPrintText : public QDialog {
   Q_OBJECT
@@ -37,4 +37,4 @@ class TfmPrintText : public QDialog {
   std::optional<std::string> savedPath_;
 };
 
-}  // namespace till
+}  // namespace till::prog

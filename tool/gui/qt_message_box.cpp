@@ -5,7 +5,7 @@
 #include <QMessageBox>
 #include "tool/gui/tillprog_translation.h"
 
-namespace till {
+namespace till::prog {
 
 MessageResult QtMessageBox::Show(std::string_view text, int kind, MessageButtons buttons,
                                  std::string_view title) {
@@ -28,4 +28,4 @@ MessageResult QtMessageBox::Show(std::string_view text, int kind, MessageButtons
   return pressed == QMessageBox::Yes ? MessageResult::Yes : MessageResult::No;
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -3,7 +3,7 @@
 // with the application title unless a title is given.
 #include "common/message_box.h"
 
-namespace till {
+namespace till::prog {
 
 class QtMessageBox : public MessageBoxHelper {
  public:
@@ -11,4 +11,4 @@ class QtMessageBox : public MessageBoxHelper {
                      std::string_view title) override;
 };
 
-}  // namespace till
+}  // namespace till::prog

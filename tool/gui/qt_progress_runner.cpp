@@ -4,7 +4,7 @@
 
 #include "tool/gui/small_progress_form.h"
 
-namespace till {
+namespace till::prog {
 
 void QtProgressRunner::RunWithProgress(TSmProgressThread& worker, const std::string& caption) {
   ProgressRunLock lock;
@@ -35,4 +35,4 @@ void QtProgressRunner::RunWithProgress(TSmProgressThread& worker, const std::str
   }
 }
 
-}  // namespace till
+}  // namespace till::prog

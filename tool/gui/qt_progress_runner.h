@@ -8,7 +8,7 @@
 
 class QWidget;
 
-namespace till {
+namespace till::prog {
 
 class TSmallProgressForm;
 
@@ -28,4 +28,4 @@ class QtProgressRunner : public IProgressRunner {
   QWidget* owner_;
 };
 
-}  // namespace till
+}  // namespace till::prog

@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 #include "tool/gui/tillprog_translation.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 // The worker's "close now" (the window message WM_USER + 1 of the original design).
@@ -200,4 +200,4 @@ void TSmallProgressForm::done(int result) {
   QDialog::done(result);
 }
 
-}  // namespace till
+}  // namespace till::prog

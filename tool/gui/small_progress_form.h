@@ -18,7 +18,7 @@ class QProgressBar;
 class QPushButton;
 class QTimer;
 
-namespace till {
+namespace till::prog {
 
 class TSmallProgressForm : public QDialog, private IProgressSink {
   Q_OBJECT
@@ -73,4 +73,4 @@ class TSmallProgressForm : public QDialog, private IProgressSink {
   QTimer* clock_ = nullptr;
 };
 
-}  // namespace till
+}  // namespace till::prog

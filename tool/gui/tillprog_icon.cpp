@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QPixmap>
 
-namespace till {
+namespace till::prog {
 
 QIcon TillprogIcon() {
   QIcon icon;
@@ -26,4 +26,4 @@ QIcon TillprogIcon() {
   return icon;
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -2,8 +2,8 @@
 // The program's icon, drawn at run time (there is no resource file to carry one).
 #include <QIcon>
 
-namespace till {
+namespace till::prog {
 
 QIcon TillprogIcon();
 
-}  // namespace till
+}  // namespace till::prog

@@ -4,7 +4,7 @@
 #include <QLocale>
 #include <QTranslator>
 
-namespace till {
+namespace till::prog {
 
 QString TrText(const char* text) { return QCoreApplication::translate("Tillprog", text); }
 
@@ -21,4 +21,4 @@ bool InstallTillprogTranslation(QCoreApplication& app, const QLocale& locale, co
   return true;
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -9,7 +9,7 @@
 class QCoreApplication;
 class QLocale;
 
-namespace till {
+namespace till::prog {
 
 QString TrText(const std::string& text);
 QString TrText(const char* text);
@@ -18,4 +18,4 @@ QString TrText(const char* text);
 // none (the interface stays English).
 bool InstallTillprogTranslation(QCoreApplication& app, const QLocale& locale, const QString& folder);
 
-}  // namespace till
+}  // namespace till::prog

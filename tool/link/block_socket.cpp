@@ -1,18 +1,13 @@
 #include "tool/link/block_socket.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <system_error>
 
 #include "common/short_string.h"
+#include "common/socket_posix.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 std::string FormatError(int32_t code, const std::string& text) {
@@ -31,14 +26,6 @@ std::string SystemText(int error) { return std::generic_category().message(error
   throw EBlockSockException(kSockGracefulClose, "Socket - Graceful close!");
 }
 
-ssize_t RecvSome(int socket, char* into, std::size_t count) {
-  ssize_t got;
-  do {
-    got = recv(socket, into, count, 0);
-  } while (got < 0 && errno == EINTR);
-  return got;
-}
-
 }  // namespace
 
 EBlockSockException::EBlockSockException(int32_t code, const std::string& text)
@@ -46,7 +33,7 @@ EBlockSockException::EBlockSockException(int32_t code, const std::string& text)
 
 std::size_t TBaseBlockSocket::Receive(int socket, std::string& buffer) {
   unsigned char length = 0;
-  const ssize_t first = RecvSome(socket, reinterpret_cast<char*>(&length), 1);
+  const long first = ReceiveSome(socket, reinterpret_cast<char*>(&length), 1);
   if (first < 0) ThrowSystem("Socket receive error !\r\n", errno);
   if (first == 0) ThrowGracefulClose();
 
@@ -54,7 +41,7 @@ std::size_t TBaseBlockSocket::Receive(int socket, std::string& buffer) {
   std::size_t have = 0;
   while (have < length) {
     // Never ask for more than this message, so the next one stays in the socket.
-    const ssize_t got = RecvSome(socket, buffer.data() + have, length - have);
+    const long got = ReceiveSome(socket, buffer.data() + have, length - have);
     if (got < 0) ThrowSystem("Socket - receive error !\r\n", errno);
     if (got == 0) ThrowGracefulClose();
     have += static_cast<std::size_t>(got);
@@ -68,8 +55,8 @@ void TBaseBlockSocket::Send(int socket, std::string_view message) {
   frame += body;
   std::size_t sent = 0;
   while (sent < frame.size()) {
-    // MSG_NOSIGNAL: a broken connection is an error to report, not a reason to die.
-    const ssize_t n = send(socket, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL);
+    // A broken connection is an error to report, not a reason to die.
+    const long n = SendSome(socket, frame.data() + sent, frame.size() - sent, false);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) ThrowSystem("Socket - send error !\r\n", errno);
     if (n == 0) ThrowGracefulClose();
@@ -85,32 +72,21 @@ void TBlockSockClient::Connect(const std::string& host, uint16_t port) {
   if (Connected_) {
     throw EBlockSockException(kSockAlreadyConnected, "TBlockSockClient already connected !");
   }
-  const int s = socket(AF_INET, SOCK_STREAM, 0);
+  const int s = OpenTcpClientSocket();
   if (s < 0) ThrowSystem("Socket error !\r\n", errno);
   {
     std::lock_guard guard(Lock_);
     Socket_ = s;
   }
   try {
-    const int on = 128;  // any non-zero value turns an option on
-    if (setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) != 0) {
-      ThrowSystem("SetSockOpt TCP_NODELAY error !\r\n", errno);
-    }
-    if (setsockopt(s, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on) != 0) {
-      ThrowSystem("SetSockOpt KEEPALIVE error: \r\n", errno);
-    }
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(port);
+    if (const int err = SetNoDelay(s)) ThrowSystem("SetSockOpt TCP_NODELAY error !\r\n", err);
+    if (const int err = SetKeepAlive(s)) ThrowSystem("SetSockOpt KEEPALIVE error: \r\n", err);
     // Dotted addresses only: a name lookup could block for long and is not wanted here.
-    if (inet_pton(AF_INET, host.c_str(), &addr.sin_addr) != 1) {
+    const int rc = ConnectIpv4(s, host, port);
+    if (rc == kNotAnIpv4Address) {
       throw EBlockSockException(kSockInvalidAddress, "Invalid IP address ! Text: " + host);
     }
-    int rc;
-    do {
-      rc = connect(s, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
-    } while (rc != 0 && errno == EINTR);
-    if (rc != 0) ThrowSystem("Socket connect error !\r\n", errno);
+    if (rc != 0) ThrowSystem("Socket connect error !\r\n", rc);
   } catch (const EBlockSockException&) {
     CloseSocket();
     throw;
@@ -118,7 +94,7 @@ void TBlockSockClient::Connect(const std::string& host, uint16_t port) {
   {
     // A shutdown asked for while connect() ran could not reach an unconnected socket.
     std::lock_guard guard(Lock_);
-    if (ShutdownRequested_) shutdown(s, SHUT_RDWR);
+    if (ShutdownRequested_) ShutdownSocket(s);
   }
   Host_ = host;
   Port_ = port;
@@ -140,14 +116,14 @@ void TBlockSockClient::Shutdown() {
   std::lock_guard guard(Lock_);
   ShutdownRequested_ = true;
   // Only shutdown here: closing a descriptor that the owner blocks on would race with its reuse.
-  if (Socket_ >= 0) shutdown(Socket_, SHUT_RDWR);
+  if (Socket_ >= 0) ShutdownSocket(Socket_);
 }
 
 void TBlockSockClient::CloseSocket() {
   std::lock_guard guard(Lock_);
-  if (Socket_ >= 0) close(Socket_);
+  if (Socket_ >= 0) ::till::CloseSocket(Socket_);
   Socket_ = -1;
   ShutdownRequested_ = false;
 }
 
-}  // namespace till
+}  // namespace till::prog

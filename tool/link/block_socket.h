@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace till {
+namespace till::prog {
 
 // Every failure of the block socket; the message is "Error code: %d\r\n%s".
 class EBlockSockException : public std::runtime_error {
@@ -68,4 +68,4 @@ class TBlockSockClient : public TBaseBlockSocket {
   uint16_t Port_ = 0;
 };
 
-}  // namespace till
+}  // namespace till::prog

@@ -9,7 +9,7 @@
 #include "common/client_message.h"
 #include "common/fields.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 std::string Row(int t, int r) { return std::to_string(t) + ';' + std::to_string(r) + ';'; }
@@ -144,4 +144,4 @@ EcrDepartment TEcrCommonCommands::ReadDepartment(int n) {
   return {GetField(a, 3), ReadIntDef(GetField(a, 4), 1)};
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -8,7 +8,7 @@
 #include "common/numbers.h"
 #include "tool/link/ecr_srv_rpr_commands.h"
 
-namespace till {
+namespace till::prog {
 
 struct EcrOperator {
   std::string Name;
@@ -73,4 +73,4 @@ EcrDateTime ParseEcrDateTime(std::string_view day, std::string_view month, std::
 // The first n characters of a UTF-8 text (a character never split).
 std::string Utf8Left(std::string_view text, std::size_t n);
 
-}  // namespace till
+}  // namespace till::prog

@@ -12,7 +12,7 @@
 #include "common/short_string.h"
 #include "common/text_encoding.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 // snprintf into a string; the texts here are short, but the answer parts are not bounded.
@@ -166,4 +166,4 @@ void TEcrSrvRPRCommands::RunCommand(std::string_view message, std::string& answe
 
 std::string TEcrSrvRPRCommands::CommandErrorText(int code) { return ClientResultText(code); }
 
-}  // namespace till
+}  // namespace till::prog

@@ -12,7 +12,7 @@
 
 #include "tool/link/block_socket.h"
 
-namespace till {
+namespace till::prog {
 
 // A command that the server or the ECR refused: the result code and the ECR's own error number.
 class EEcrCommandException : public std::runtime_error {
@@ -86,4 +86,4 @@ class TEcrSrvRPRCommands {
   std::chrono::milliseconds GiveUpAfter_{0};
 };
 
-}  // namespace till
+}  // namespace till::prog

@@ -10,7 +10,7 @@
 #include "tool/offline/offline_error.h"
 #include "tool/offline/text_lines.h"
 
-namespace till {
+namespace till::prog {
 
 namespace {
 
@@ -130,4 +130,4 @@ std::string TCmdContentsList::NameLabel() const {
   return savedPath_.empty() ? std::string() : FormatCaption("Name of command file: %s", savedPath_.filename().string());
 }
 
-}  // namespace till
+}  // namespace till::prog

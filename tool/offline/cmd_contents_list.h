@@ -7,7 +7,7 @@
 
 #include "tool/offline/t_file_path.h"
 
-namespace till {
+namespace till::prog {
 
 class TCmdContentsList {
  public:
@@ -52,4 +52,4 @@ class TCmdContentsList {
   std::filesystem::path savedPath_;
 };
 
-}  // namespace till
+}  // namespace till::prog

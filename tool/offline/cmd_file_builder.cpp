@@ -5,7 +5,7 @@
 #include "tool/offline/table_command_file.h"
 #include "tool/offline/text_lines.h"
 
-namespace till {
+namespace till::prog {
 
 TCmdFileBuilder::TCmdFileBuilder(CmdSetKind kind, int logicalNumber, std::string serial, int codeTableIndex)
     : kind_(kind), logicalNumber_(logicalNumber), serial_(std::move(serial)), codeTableIndex_(codeTableIndex) {
@@ -41,4 +41,4 @@ std::vector<TFilePath> TCmdFileBuilder::Build(const CmdSetFiles& files) const {
   return entries;
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -8,7 +8,7 @@
 #include "tool/offline/cmd_set_names.h"
 #include "tool/offline/t_file_path.h"
 
-namespace till {
+namespace till::prog {
 
 struct CmdSetFiles {
   std::vector<std::filesystem::path> report;       // get a response name
@@ -39,4 +39,4 @@ class TCmdFileBuilder {
   int codeTableIndex_;
 };
 
-}  // namespace till
+}  // namespace till::prog

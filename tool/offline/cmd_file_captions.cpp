@@ -4,7 +4,7 @@
 
 #include "tool/offline/cmd_file_lines.h"
 
-namespace till {
+namespace till::prog {
 
 std::string FormatCaption(const char* format, const std::string& value) {
   const std::string f = format;
@@ -34,4 +34,4 @@ TFilePath BeepEntry() { return {"BEEP;", kTagBeep, "", "BEEP;", std::string(kBee
 
 TFilePath BreakEntry() { return {"STOP", kTagBreak, "", "STOP", std::string(kBreakLine)}; }
 
-}  // namespace till
+}  // namespace till::prog

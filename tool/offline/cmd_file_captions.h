@@ -4,7 +4,7 @@
 
 #include "tool/offline/t_file_path.h"
 
-namespace till {
+namespace till::prog {
 
 std::string FormatCaption(const char* format, const std::string& value);  // one "%s"
 
@@ -16,4 +16,4 @@ TFilePath DispEntry(const std::string& text, const std::string& line);
 TFilePath BeepEntry();
 TFilePath BreakEntry();
 
-}  // namespace till
+}  // namespace till::prog

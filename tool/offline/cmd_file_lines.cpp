@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace till {
+namespace till::prog {
 
 std::string LogNrLine(int logicalNumber) {
   char buf[32];
@@ -31,4 +31,4 @@ std::string LineValue(std::string_view line) {
   return eq == std::string_view::npos ? std::string() : std::string(line.substr(eq + 1));
 }
 
-}  // namespace till
+}  // namespace till::prog

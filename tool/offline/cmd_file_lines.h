@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace till {
+namespace till::prog {
 
 std::string LogNrLine(int logicalNumber);  // LOGNR=07;
 std::string ExecLine(std::string_view fileName, std::string_view responseName);
@@ -17,4 +17,4 @@ inline constexpr std::string_view kBreakLine = "BREAK;";
 std::string LineKey(std::string_view line);
 std::string LineValue(std::string_view line);
 
-}  // namespace till
+}  // namespace till::prog

@@ -5,7 +5,7 @@
 
 #include "tool/offline/offline_error.h"
 
-namespace till {
+namespace till::prog {
 
 namespace {
 
@@ -56,4 +56,4 @@ std::string ResponseFileName(std::string_view fileName, const std::string& seria
   return std::string(Stem(fileName)) + "_R_" + serial + std::string(responseExt.empty() ? ".RSP" : responseExt);
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace till {
+namespace till::prog {
 
 // The create dialog's modes.
 enum class CmdSetKind { Report = 0, Programming = 1, General = 2 };
@@ -23,4 +23,4 @@ std::string SetCopyName(std::string_view fileName, const std::string& serial);
 std::string ResponseFileName(std::string_view fileName, const std::string& serial,
                              std::string_view responseExt);
 
-}  // namespace till
+}  // namespace till::prog

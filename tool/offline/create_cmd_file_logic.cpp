@@ -9,7 +9,7 @@
 #include "tool/offline/cmd_file_captions.h"
 #include "tool/offline/offline_error.h"
 
-namespace till {
+namespace till::prog {
 
 namespace {
 
@@ -191,4 +191,4 @@ void TfmCreateCmdFileLogic::ShowView(SideView view) {
   if (SideSwitchesEnabled()) view_ = view;
 }
 
-}  // namespace till
+}  // namespace till::prog

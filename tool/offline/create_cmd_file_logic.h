@@ -10,7 +10,7 @@
 #include "tool/offline/cmd_contents_list.h"
 #include "tool/offline/cmd_set_names.h"
 
-namespace till {
+namespace till::prog {
 
 // One file chosen on a page of the dialog.
 struct TFiles {
@@ -97,4 +97,4 @@ class TfmCreateCmdFileLogic {
   SideView view_ = SideView::Contents;
 };
 
-}  // namespace till
+}  // namespace till::prog

@@ -14,7 +14,7 @@
 #include "tool/offline/plain_file_name.h"
 #include "tool/offline/text_lines.h"
 
-namespace till {
+namespace till::prog {
 
 namespace {
 
@@ -277,4 +277,4 @@ void TFtpClient::MakeDir(const std::string& name) { Quote("MKD " + PathOf(name))
 void TFtpClient::RemoveDir(const std::string& name) { Quote("RMD " + PathOf(name)); }
 void TFtpClient::Delete(const std::string& name) { Quote("DELE " + PathOf(name)); }
 
-}  // namespace till
+}  // namespace till::prog

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace till {
+namespace till::prog {
 
 class TFtpClient {
  public:
@@ -76,4 +76,4 @@ class TFtpClient {
   int64_t workTotal_ = -1;
 };
 
-}  // namespace till
+}  // namespace till::prog

@@ -5,7 +5,7 @@
 
 #include "tool/offline/ftp_client.h"
 
-namespace till {
+namespace till::prog {
 
 namespace {
 
@@ -43,4 +43,4 @@ void ApplyFtpAccess(TFtpClient& client, const std::string& hostText, const std::
   client.Password = password;
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace till {
+namespace till::prog {
 
 class TFtpClient;
 
@@ -20,4 +20,4 @@ FtpHostText SplitFtpHostText(const std::string& hostText);
 void ApplyFtpAccess(TFtpClient& client, const std::string& hostText, const std::string& user,
                     const std::string& password);
 
-}  // namespace till
+}  // namespace till::prog

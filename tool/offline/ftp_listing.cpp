@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-namespace till {
+namespace till::prog {
 
 namespace {
 
@@ -71,4 +71,4 @@ std::vector<TFtpListEntry> BuildListing(const std::vector<std::string>& lines, b
   return up;
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace till {
+namespace till::prog {
 
 struct TFtpListEntry {
   enum class Kind { Up, Folder, File };
@@ -28,4 +28,4 @@ std::optional<TFtpListEntry> ParseListingLine(const std::string& line);
 // responseSetsOnly only files whose name begins with "RSP" are kept.
 std::vector<TFtpListEntry> BuildListing(const std::vector<std::string>& lines, bool responseSetsOnly);
 
-}  // namespace till
+}  // namespace till::prog

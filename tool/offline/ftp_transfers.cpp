@@ -11,7 +11,7 @@
 #include "tool/offline/response_rewrite.h"
 #include "tool/offline/text_lines.h"
 
-namespace till {
+namespace till::prog {
 
 namespace {
 
@@ -95,4 +95,4 @@ std::string DownloadFile(TFtpClient& ftp, const std::string& name, const std::fi
   return "Download complete";
 }
 
-}  // namespace till
+}  // namespace till::prog

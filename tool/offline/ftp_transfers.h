@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-namespace till {
+namespace till::prog {
 
 class TFtpClient;
 
@@ -33,4 +33,4 @@ std::string DownloadResponseSet(TFtpClient& ftp, const std::string& rspName,
 std::string DownloadFile(TFtpClient& ftp, const std::string& name, const std::filesystem::path& localFolder,
                          int codeTableIndex, bool deleteAfter);
 
-}  // namespace till
+}  // namespace till::prog

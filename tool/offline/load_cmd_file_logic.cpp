@@ -7,7 +7,7 @@
 #include "tool/offline/response_rewrite.h"
 #include "tool/offline/text_lines.h"
 
-namespace till {
+namespace till::prog {
 
 namespace {
 
@@ -63,4 +63,4 @@ std::string TfmLoadCmdFileLogic::NameLabel() const {
   return path_.empty() ? std::string() : FormatCaption("Name of command file: %s", path_.filename().string());
 }
 
-}  // namespace till
+}  // namespace till::prog

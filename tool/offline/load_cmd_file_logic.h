@@ -6,7 +6,7 @@
 
 #include "tool/offline/t_file_path.h"
 
-namespace till {
+namespace till::prog {
 
 // One entry per line. EXEC names must be plain file names (they are taken from the CMD
 // file's own folder); anything else throws EOfflineError. A DISP text is shown through the
@@ -29,4 +29,4 @@ class TfmLoadCmdFileLogic {
   std::filesystem::path path_;
 };
 
-}  // namespace till
+}  // namespace till::prog

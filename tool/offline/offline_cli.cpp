@@ -13,7 +13,7 @@
 #include "tool/offline/offline_error.h"
 #include "tool/offline/sd_card.h"
 
-namespace till {
+namespace till::prog {
 
 namespace {
 
@@ -259,4 +259,4 @@ int RunOfflineCli(const std::vector<std::string>& args, const OfflineCliContext&
   }
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace till {
+namespace till::prog {
 
 struct OfflineCliContext {
   std::string host;
@@ -23,4 +23,4 @@ struct OfflineCliContext {
 int RunOfflineCli(const std::vector<std::string>& args, const OfflineCliContext& ctx, std::ostream& out,
                   std::ostream& err);
 
-}  // namespace till
+}  // namespace till::prog

@@ -2,7 +2,7 @@
 
 #include "tool/offline/offline_error.h"
 
-namespace till {
+namespace till::prog {
 
 bool IsPlainFileName(std::string_view name) {
   if (name.empty() || name == ".") return false;
@@ -21,4 +21,4 @@ const std::string& CheckPlainFileName(const std::string& name) {
   return name;
 }
 
-}  // namespace till
+}  // namespace till::prog

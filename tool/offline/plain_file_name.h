@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
-namespace till {
+namespace till::prog {
 
 bool IsPlainFileName(std::string_view name);
 // Returns the name, or throws EOfflineError naming it.
 const std::string& CheckPlainFileName(const std::string& name);
 
-}  // namespace till
+}  // namespace till::prog

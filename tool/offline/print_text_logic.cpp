@@ -6,7 +6,7 @@
 #include "tool/offline/offline_error.h"
 #include "tool/offline/text_lines.h"
 
-namespace till {
+namespace till::prog {
 
 bool TfmPrintTextLogic::AcceptKey(int lineLength, char key) const {
   if (key == '\b' || key == '\r' || key == '\n') return true;
@@ -33,4 +33,4 @@ bool TfmPrintTextLogic::Save(const std::filesystem::path& path, const std::vecto
   return true;
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace till {
+namespace till::prog {
 
 class TfmPrintTextLogic {
  public:
@@ -27,4 +27,4 @@ class TfmPrintTextLogic {
   int lineWidth_;
 };
 
-}  // namespace till
+}  // namespace till::prog

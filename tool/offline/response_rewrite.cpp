@@ -6,7 +6,7 @@
 #include "common/trim.h"
 #include "tool/offline/offline_error.h"
 
-namespace till {
+namespace till::prog {
 
 std::string EcrLineToUtf8(const std::string& ecrLine, int codeTableIndex) {
   try {
@@ -36,4 +36,4 @@ std::vector<std::string> RewriteSdResponse(const std::vector<std::string>& ecrLi
   return kept;
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace till {
+namespace till::prog {
 
 // From the FTP server: lines blank after trimming and lines whose first non-blank character
 // is "D" or "E" are dropped; the others keep their blanks and are translated.
@@ -15,4 +15,4 @@ std::vector<std::string> RewriteSdResponse(const std::vector<std::string>& ecrLi
 // One line through the receive map of the table, then from its PC code page to UTF-8.
 std::string EcrLineToUtf8(const std::string& ecrLine, int codeTableIndex);
 
-}  // namespace till
+}  // namespace till::prog

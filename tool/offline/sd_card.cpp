@@ -10,7 +10,7 @@
 #include "tool/offline/response_rewrite.h"
 #include "tool/offline/text_lines.h"
 
-namespace till {
+namespace till::prog {
 
 namespace {
 
@@ -47,4 +47,4 @@ std::string ImportFromSdCard(const std::filesystem::path& rspPath, const std::fi
   return "Transfer complete";
 }
 
-}  // namespace till
+}  // namespace till::prog

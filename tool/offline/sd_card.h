@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-namespace till {
+namespace till::prog {
 
 // Copies every EXEC file and the CMD file (lines unchanged) into the folder; returns
 // "Данните са копирани!". A failed copy raises "Cannot copy file: %s" with the source path.
@@ -15,4 +15,4 @@ std::string CopyCommandSetToFolder(const std::filesystem::path& cmdPath, const s
 std::string ImportFromSdCard(const std::filesystem::path& rspPath, const std::filesystem::path& folder,
                              int codeTableIndex);
 
-}  // namespace till
+}  // namespace till::prog

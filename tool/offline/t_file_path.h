@@ -2,7 +2,7 @@
 // One entry of a command file's contents list: one line of the CMD file.
 #include <string>
 
-namespace till {
+namespace till::prog {
 
 struct TFilePath {
   std::string EntryName;  // the table command file's name (EXEC entries) or a short text
@@ -22,4 +22,4 @@ inline constexpr const char* kTagBeep = "BEEP";
 inline constexpr const char* kTagBreak = "BREAK";
 inline constexpr const char* kTagOther = "";
 
-}  // namespace till
+}  // namespace till::prog

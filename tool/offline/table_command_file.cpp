@@ -10,7 +10,7 @@
 #include "tool/offline/offline_error.h"
 #include "tool/offline/text_lines.h"
 
-namespace till {
+namespace till::prog {
 
 bool TableCommandFile::IsResponseExtLine(const std::string& line) {
   const std::string_view t = TrimBlanks(line);
@@ -54,4 +54,4 @@ std::vector<std::string> ToEcrLines(const std::vector<std::string>& utf8Lines, i
   return out;
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace till {
+namespace till::prog {
 
 struct TableCommandFile {
   std::string responseExt;         // ".RDP", or empty when the file has no such line
@@ -20,4 +20,4 @@ struct TableCommandFile {
 // line cut to 255 characters. Throws EOfflineError naming a character the code page lacks.
 std::vector<std::string> ToEcrLines(const std::vector<std::string>& utf8Lines, int codeTableIndex);
 
-}  // namespace till
+}  // namespace till::prog

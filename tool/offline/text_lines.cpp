@@ -8,7 +8,7 @@
 #include "common/file_replace.h"
 #include "tool/offline/offline_error.h"
 
-namespace till {
+namespace till::prog {
 
 std::vector<std::string> SplitTextLines(std::string_view bytes) {
   std::vector<std::string> lines;
@@ -59,4 +59,4 @@ void CopyFileReplacing(const std::filesystem::path& source, const std::filesyste
   WriteFileBytes(target, ReadFileBytes(source));
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace till {
+namespace till::prog {
 
 std::vector<std::string> SplitTextLines(std::string_view bytes);
 std::string JoinTextLines(const std::vector<std::string>& lines);
@@ -19,4 +19,4 @@ void WriteTextLines(const std::filesystem::path& path, const std::vector<std::st
 // The target, replaced, gets the source's bytes.
 void CopyFileReplacing(const std::filesystem::path& source, const std::filesystem::path& target);
 
-}  // namespace till
+}  // namespace till::prog

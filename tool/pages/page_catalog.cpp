@@ -6,7 +6,7 @@
 #include "tool/reports/reports_frames.h"
 #include "tool/tables/tables_frames.h"
 
-namespace till {
+namespace till::prog {
 
 void RegisterAllPages() {
   static std::once_flag once;
@@ -18,4 +18,4 @@ void RegisterAllPages() {
   });
 }
 
-}  // namespace till
+}  // namespace till::prog

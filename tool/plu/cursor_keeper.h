@@ -2,7 +2,7 @@
 // The cursor comes back to where it was, whatever happens in between.
 #include "tool/shell/mem_table.h"
 
-namespace till {
+namespace till::prog {
 
 class CursorKeeper {
  public:
@@ -18,4 +18,4 @@ class CursorKeeper {
   Bookmark at_;
 };
 
-}  // namespace till
+}  // namespace till::prog

@@ -3,7 +3,7 @@
 #include "common/client_message.h"
 #include "tool/plu/plu_item_text.h"
 
-namespace till {
+namespace till::prog {
 
 TPluItem TEcrPluDatabaseCommands::ReadItem(int64_t plu) {
   return ParsePluItemAnswer(Run(kCmdReadItem, PluItemKeyRequest(plu)));
@@ -17,4 +17,4 @@ void TEcrPluDatabaseCommands::DeleteAllItems() { Run(kCmdDeleteAllItems, ""); }
 
 void TEcrPluDatabaseCommands::ClearTurnover() { Run(kCmdClearTurnover, ""); }
 
-}  // namespace till
+}  // namespace till::prog

@@ -7,7 +7,7 @@
 #include "tool/link/ecr_common_commands.h"
 #include "tool/plu/plu_line_values.h"
 
-namespace till {
+namespace till::prog {
 
 inline constexpr uint8_t kCmdReadItem = 9;
 inline constexpr uint8_t kCmdDeleteItem = 10;
@@ -26,4 +26,4 @@ class TEcrPluDatabaseCommands : public TEcrCommonCommands {
   void ClearTurnover();
 };
 
-}  // namespace till
+}  // namespace till::prog

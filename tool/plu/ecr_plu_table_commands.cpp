@@ -3,7 +3,7 @@
 #include "common/client_message.h"
 #include "tool/plu/plu_line_text.h"
 
-namespace till {
+namespace till::prog {
 
 TPluLine TEcrPluTableCommands::ReadLine(int64_t line) {
   return ParsePluLineAnswer(Run(kCmdRead, PluLineReadRequest(line)), false);
@@ -23,4 +23,4 @@ void TEcrPluTableCommands::WriteLineDepartment(const TPluLine& values) {
   Run(kCmdWrite, PluLineWriteRequest(values, true));
 }
 
-}  // namespace till
+}  // namespace till::prog

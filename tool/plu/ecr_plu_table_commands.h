@@ -7,7 +7,7 @@
 #include "tool/link/ecr_common_commands.h"
 #include "tool/plu/plu_line_values.h"
 
-namespace till {
+namespace till::prog {
 
 class TEcrPluTableCommands : public TEcrCommonCommands {
  public:
@@ -24,4 +24,4 @@ class TEcrPluTableCommands : public TEcrCommonCommands {
   std::string ReadLineText(int64_t line);
 };
 
-}  // namespace till
+}  // namespace till::prog

@@ -3,7 +3,7 @@
 #include "tool/plu/plu_file_rows.h"
 #include "tool/plu/plu_item_text.h"
 
-namespace till {
+namespace till::prog {
 
 void TfrmFramePluDatabaseItemsBG::Configure(int, int, int) {
   static const char* const titles[] = {"PLU code", "Name", "VAT", "Barcode", "Price", "Type price", "Stand", "Group"};
@@ -56,4 +56,4 @@ void TfrmFramePluDatabaseItemsBG::LoadResponseLine(const std::string& line) {
   }
 }
 
-}  // namespace till
+}  // namespace till::prog

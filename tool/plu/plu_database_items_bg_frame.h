@@ -3,7 +3,7 @@
 // offline file formats.
 #include "tool/plu/plu_database_items_frame.h"
 
-namespace till {
+namespace till::prog {
 
 class TfrmFramePluDatabaseItemsBG : public TfrmFramePluDatabaseItems {
  public:
@@ -18,4 +18,4 @@ class TfrmFramePluDatabaseItemsBG : public TfrmFramePluDatabaseItems {
   void LoadResponseLine(const std::string& line) override;
 };
 
-}  // namespace till
+}  // namespace till::prog

@@ -8,7 +8,7 @@
 #include "tool/plu/plu_file_rows.h"
 #include "tool/plu/plu_format.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 const TPluItemFields kItemFields{"Plu", "Vat", "Prc", "\";\" is not a valid symbol in barcode!"};
@@ -44,8 +44,8 @@ TfrmFramePluDatabaseItems::TfrmFramePluDatabaseItems(IFrameHost& host) : TfrmBas
       {"Grp", FieldType::Integer, 0, false},
   });
   MemTable.SetPrimaryIndex("mtItemsByPlu", {"Plu"}, true);
-  MemTable.AfterInsert = [this](::till::MemTable&) { SetRowDefaults(); };
-  MemTable.BeforePost = [this](::till::MemTable&) { PostChecks(); };
+  MemTable.AfterInsert = [this](::till::prog::MemTable&) { SetRowDefaults(); };
+  MemTable.BeforePost = [this](::till::prog::MemTable&) { PostChecks(); };
   Columns = {Col("Plu", "PLU code"), Col("Name", "Name"),         Col("Vat", "VAT"),   Col("Bar", "Barcode"),
              Col("Prc", "Price"),    Col("PrcType", "Type price"), Col("Stn", "Stand"), Col("Grp", "Group")};
   Permissions = {true, true, true};
@@ -264,4 +264,4 @@ void TfrmFramePluDatabaseItems::LoadFromFile() {
   if (file) LoadResponseFile(*file);
 }
 
-}  // namespace till
+}  // namespace till::prog

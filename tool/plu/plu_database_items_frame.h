@@ -10,7 +10,7 @@
 #include "tool/plu/ecr_plu_database_commands.h"
 #include "tool/plu/plu_table_frame.h"
 
-namespace till {
+namespace till::prog {
 
 inline constexpr int64_t kMaxDatabasePlu = 9999999999999999;
 
@@ -65,4 +65,4 @@ class TfrmFramePluDatabaseItems : public TfrmBaseFrame {
   bool Ask(const char* question);
 };
 
-}  // namespace till
+}  // namespace till::prog

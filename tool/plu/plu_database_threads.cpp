@@ -7,7 +7,7 @@
 #include "tool/plu/plu_row_walks.h"
 #include "tool/shell/pending_row_canceller.h"
 
-namespace till::plu_database {
+namespace till::prog::plu_database {
 namespace {
 
 // The ECR's answer for a row: the row is updated only when the answer is for its own PLU.
@@ -124,4 +124,4 @@ void TEcrDeleteCurrentItemThread::DoWork() {
   Table->Delete();
 }
 
-}  // namespace till::plu_database
+}  // namespace till::prog::plu_database

@@ -4,7 +4,7 @@
 #include "tool/shell/ecr_in_line_plu_db_thread.h"
 #include "tool/shell/mem_table.h"
 
-namespace till {
+namespace till::prog {
 
 class TfrmFramePluDatabaseItems;
 
@@ -64,4 +64,4 @@ class TEcrDeleteCurrentItemThread : public TEcrItemsThread {
 };
 
 }  // namespace plu_database
-}  // namespace till
+}  // namespace till::prog

@@ -1,6 +1,6 @@
 #include "tool/plu/plu_file_rows.h"
 
-namespace till {
+namespace till::prog {
 
 std::vector<std::string> SelectedReadLines(const MemTable& table, const char* keyField) {
   std::vector<std::string> lines;
@@ -9,4 +9,4 @@ std::vector<std::string> SelectedReadLines(const MemTable& table, const char* ke
   return lines;
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -7,7 +7,7 @@
 #include "tool/plu/cursor_keeper.h"
 #include "tool/shell/mem_table.h"
 
-namespace till {
+namespace till::prog {
 
 // The lines of the rows that keep(), in table order.
 template <class Format, class Keep>
@@ -34,4 +34,4 @@ std::vector<std::string> SelectedRowLines(MemTable& table, Format format) {
 // "R0;<key>;" for each selected row: the read requests of a command file.
 std::vector<std::string> SelectedReadLines(const MemTable& table, const char* keyField);
 
-}  // namespace till
+}  // namespace till::prog

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-namespace till {
+namespace till::prog {
 
 template <class... Args>
 std::string PluFormat(const char* format, Args... args) {
@@ -13,4 +13,4 @@ std::string PluFormat(const char* format, Args... args) {
   return out;
 }
 
-}  // namespace till
+}  // namespace till::prog

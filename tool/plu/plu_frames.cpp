@@ -7,7 +7,7 @@
 #include "tool/plu/plu_table_vx_frame.h"
 #include "tool/shell/frame_class.h"
 
-namespace till {
+namespace till::prog {
 
 void RegisterPluFrames() {
   RegisterFrameClass(FrameClassOf<TfrmFramePluTableBG>("TfrmFramePluTableBG", "items"));
@@ -26,4 +26,4 @@ void RegisterPluFrames() {
   RegisterFrameClass(FrameClassOf<TfrmFramePluDatabaseItemsBG>("TfrmFramePluDatabaseItemsBG", "items"));
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -1,8 +1,8 @@
 #pragma once
 // Registers the item-line and item-database page classes by name.
 
-namespace till {
+namespace till::prog {
 
 void RegisterPluFrames();
 
-}  // namespace till
+}  // namespace till::prog

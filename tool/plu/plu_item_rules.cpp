@@ -6,7 +6,7 @@
 #include "common/numbers.h"
 #include "tool/plu/plu_format.h"
 
-namespace till {
+namespace till::prog {
 
 void CheckPluRange(const MemTable& table, const char* what, const char* field, TPluRange range) {
   const int64_t v = table.AsInteger(field);
@@ -40,4 +40,4 @@ void SetPluItemDefaults(MemTable& table, const TPluItemFields& fields) {
   table.SetInteger("Grp", 1);
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -5,7 +5,7 @@
 
 #include "tool/shell/mem_table.h"
 
-namespace till {
+namespace till::prog {
 
 struct TPluRange {
   int64_t Min = 0;
@@ -37,4 +37,4 @@ void CheckPluItemValues(const MemTable& table, const TPluItemFields& fields, con
 // VAT 1, price 0, price type 0, stand 1, group 1.
 void SetPluItemDefaults(MemTable& table, const TPluItemFields& fields);
 
-}  // namespace till
+}  // namespace till::prog

@@ -4,7 +4,7 @@
 #include "common/numbers.h"
 #include "tool/plu/plu_line_text.h"
 
-namespace till {
+namespace till::prog {
 
 std::string PluItemKeyRequest(int64_t plu) { return "0;" + std::to_string(plu) + ";"; }
 
@@ -49,4 +49,4 @@ TPluItem ParsePluItemResponseLine(std::string_view line) {
   return v;
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -6,7 +6,7 @@
 
 #include "tool/plu/plu_line_values.h"
 
-namespace till {
+namespace till::prog {
 
 // "0;<PLU>;": the read (the ECR answers with this item or the next one it holds) and the delete.
 std::string PluItemKeyRequest(int64_t plu);
@@ -27,4 +27,4 @@ std::string PluItemFileWriteLine(const TPluItemFileLine& v);
 // Fields that are not numbers count as PLU 1, VAT 2, price 0, price type 1, stand 1, group 1.
 TPluItem ParsePluItemResponseLine(std::string_view line);
 
-}  // namespace till
+}  // namespace till::prog

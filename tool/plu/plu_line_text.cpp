@@ -6,7 +6,7 @@
 #include "common/fields.h"
 #include "tool/link/ecr_common_commands.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 std::string_view Trim(std::string_view s) {
@@ -105,4 +105,4 @@ std::string PluLineFileWriteLine(const TPluFileLine& v, bool pTab) {
   return s + high + ";" + low + ";";
 }
 
-}  // namespace till
+}  // namespace till::prog

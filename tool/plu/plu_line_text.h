@@ -8,7 +8,7 @@
 
 #include "tool/plu/plu_line_values.h"
 
-namespace till {
+namespace till::prog {
 
 // A ';'-field as a number; def when it is not one (blanks around it are allowed).
 int64_t PluNumberDef(std::string_view text, int64_t def);
@@ -47,4 +47,4 @@ struct TPluFileLine {
 };
 std::string PluLineFileWriteLine(const TPluFileLine& v, bool pTab);
 
-}  // namespace till
+}  // namespace till::prog

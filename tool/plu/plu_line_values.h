@@ -6,7 +6,7 @@
 
 #include "common/numbers.h"
 
-namespace till {
+namespace till::prog {
 
 // PLU -1: the ECR's answer carried no item.
 inline constexpr int64_t kNoItemPlu = -1;
@@ -36,4 +36,4 @@ struct TPluItem {
   int Grp = 1;
 };
 
-}  // namespace till
+}  // namespace till::prog

@@ -6,7 +6,7 @@
 #include "tool/shell/mem_table.h"
 #include "tool/shell/sm_progress_thread.h"
 
-namespace till {
+namespace till::prog {
 
 template <class Step>
 bool RunRowStep(Step& step, int n, int count) {
@@ -40,4 +40,4 @@ void ForEachSelectedRow(MemTable& table, const TSmProgressThread& worker, Step s
   }
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -2,7 +2,7 @@
 // The item-lines page of VX-200W04, ORNA 418-07, VX-2000R, VX-25R and VX-25R-04: 2500 lines.
 #include "tool/plu/plu_table_frame.h"
 
-namespace till {
+namespace till::prog {
 
 class TfrmFramePluTableBG : public TfrmFramePluTable {
  public:
@@ -10,4 +10,4 @@ class TfrmFramePluTableBG : public TfrmFramePluTable {
   void SetRowDefaults() override;
 };
 
-}  // namespace till
+}  // namespace till::prog

@@ -10,7 +10,7 @@
 #include "tool/plu/plu_format.h"
 #include "tool/plu/plu_table_threads.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 std::vector<MemFieldDef> LineFields(const TfrmFramePluTable::TLayout& layout) {
@@ -39,8 +39,8 @@ TfrmFramePluTable::TfrmFramePluTable(IFrameHost& host, TLayout layout)
     : TfrmBaseFrame(host), itemLines_(host.ItemLinesCount()), department_(layout.Department) {
   MemTable.DefineFields(LineFields(layout));
   MemTable.SetPrimaryIndex("mtItemsByLine", {"Line"}, true);
-  MemTable.AfterInsert = [this](::till::MemTable&) { SetRowDefaults(); };
-  MemTable.BeforePost = [this](::till::MemTable&) { PostChecks(); };
+  MemTable.AfterInsert = [this](::till::prog::MemTable&) { SetRowDefaults(); };
+  MemTable.BeforePost = [this](::till::prog::MemTable&) { PostChecks(); };
   AddPageActions(layout.Reduced);
 }
 
@@ -458,4 +458,4 @@ void TfrmFramePluTable::LoadFromFile() {
   if (file) LoadResponseFile(*file);
 }
 
-}  // namespace till
+}  // namespace till::prog

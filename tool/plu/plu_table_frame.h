@@ -11,7 +11,7 @@
 #include "tool/plu/plu_item_rules.h"
 #include "tool/plu/plu_line_text.h"
 
-namespace till {
+namespace till::prog {
 
 inline constexpr int kMaxItemLines = 15000;
 
@@ -108,4 +108,4 @@ class TfrmFramePluTable : public TfrmBaseFrame {
   void ClearRow();
 };
 
-}  // namespace till
+}  // namespace till::prog

@@ -4,7 +4,7 @@
 
 #include "tool/plu/plu_format.h"
 
-namespace till {
+namespace till::prog {
 
 void TfrmFramePluTableBG_KL::CheckKey() {
   const int64_t plu = Int("PLU");
@@ -18,4 +18,4 @@ void TfrmFramePluTableBG_KL::SetColumns() {
   Permissions = {true, true, true};
 }
 
-}  // namespace till
+}  // namespace till::prog

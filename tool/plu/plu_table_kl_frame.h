@@ -3,7 +3,7 @@
 // PLU of 0 is refused; stands, groups and price types have the models' own ranges.
 #include "tool/plu/plu_table_bg_frame.h"
 
-namespace till {
+namespace till::prog {
 
 class TfrmFramePluTableBG_KL : public TfrmFramePluTableBG {
  public:
@@ -47,4 +47,4 @@ class TfrmFramePluTableBG_VX25NE04 : public TfrmFramePluTableBG_KL {
   TPluRange StnRange() const override { return {1, 7}; }
 };
 
-}  // namespace till
+}  // namespace till::prog

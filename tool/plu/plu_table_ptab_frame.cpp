@@ -4,7 +4,7 @@
 
 #include "tool/plu/plu_format.h"
 
-namespace till {
+namespace till::prog {
 
 void TfrmFramePluTableBG_pTAB::SetRowDefaults() {
   MemTable.SetInteger("VAT", 2);
@@ -44,4 +44,4 @@ void TfrmFramePluTableBG_KL20H::SetColumns() {
   Permissions = {true, true, true};
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -3,7 +3,7 @@
 // group (the group follows it), and a read that rebuilds the table line by line.
 #include "tool/plu/plu_table_frame.h"
 
-namespace till {
+namespace till::prog {
 
 class TfrmFramePluTableBG_pTAB : public TfrmFramePluTable {
  public:
@@ -36,4 +36,4 @@ class TfrmFramePluTableBG_KL20H : public TfrmFramePluTableBG_pTAB {
   void SetColumns() override;
 };
 
-}  // namespace till
+}  // namespace till::prog

@@ -8,7 +8,7 @@
 #include "tool/plu/plu_row_walks.h"
 #include "tool/shell/pending_row_canceller.h"
 
-namespace till::plu_table {
+namespace till::prog::plu_table {
 namespace {
 
 // The ECR's answer to a row it does not have.
@@ -113,4 +113,4 @@ void TEcrWriteSelectedItemThread::DoWork() {
   });
 }
 
-}  // namespace till::plu_table
+}  // namespace till::prog::plu_table

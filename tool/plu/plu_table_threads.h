@@ -5,7 +5,7 @@
 #include "tool/shell/ecr_in_line_plu_table_thread.h"
 #include "tool/shell/mem_table.h"
 
-namespace till {
+namespace till::prog {
 
 class TfrmFramePluTable;
 
@@ -41,4 +41,4 @@ class TEcrWriteSelectedItemThread : public TEcrItemLinesThread {
 };
 
 }  // namespace plu_table
-}  // namespace till
+}  // namespace till::prog

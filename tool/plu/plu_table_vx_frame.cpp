@@ -1,6 +1,6 @@
 #include "tool/plu/plu_table_vx_frame.h"
 
-namespace till {
+namespace till::prog {
 
 TfrmFramePluTableVX::TfrmFramePluTableVX(IFrameHost& host) : TfrmFramePluTable(host, TLayout{false, true, true}) {
   itemLines_ = kVxItemLines;
@@ -38,4 +38,4 @@ TPluLine TfrmFramePluTableVX::RowValues() const {
   return v;
 }
 
-}  // namespace till
+}  // namespace till::prog

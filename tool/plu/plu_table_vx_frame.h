@@ -3,7 +3,7 @@
 // to the ECR only.
 #include "tool/plu/plu_table_frame.h"
 
-namespace till {
+namespace till::prog {
 
 inline constexpr int kVxItemLines = 204;
 
@@ -30,4 +30,4 @@ class TfrmFramePluTableVX25 : public TfrmFramePluTableVX {
   using TfrmFramePluTableVX::TfrmFramePluTableVX;
 };
 
-}  // namespace till
+}  // namespace till::prog

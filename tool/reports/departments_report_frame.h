@@ -4,7 +4,7 @@
 #include "tool/reports/ecr_get_grp_report_thread.h"
 #include "tool/reports/number_report_frame.h"
 
-namespace till {
+namespace till::prog {
 
 inline constexpr TNumberReportTexts kDepartmestsRepotrTexts{
     10, ".RDR", "Group", "Number", "Read departments report", "Create a file for reading the departments report",
@@ -23,4 +23,4 @@ class TfrmFrameDepartmestsRepotr final : public TfrmFrameNumberReport {
   }
 };
 
-}  // namespace till
+}  // namespace till::prog

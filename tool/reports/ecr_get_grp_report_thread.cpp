@@ -4,7 +4,7 @@
 #include "common/numbers.h"
 #include "tool/tables/page_helpers.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 constexpr std::size_t kMaxRowText = 255;
@@ -26,4 +26,4 @@ void TEcrGetGrpReportThread::DoWork() {
   });
 }
 
-}  // namespace till
+}  // namespace till::prog

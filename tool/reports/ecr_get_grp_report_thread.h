@@ -5,7 +5,7 @@
 
 #include "tool/tables/table_thread.h"
 
-namespace till {
+namespace till::prog {
 
 // The groups report: ECR table 10 into the field "Group".
 class TEcrGetGrpReportThread : public TEcrTableThread {
@@ -37,4 +37,4 @@ class TEcrGetGrpReportThread_2 : public TEcrGetGrpReportThread {
   TEcrGetGrpReportThread_2() : TEcrGetGrpReportThread(10, "Group", "Read report of department %d") {}
 };
 
-}  // namespace till
+}  // namespace till::prog

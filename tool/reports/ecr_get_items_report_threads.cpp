@@ -3,7 +3,7 @@
 #include "tool/tables/page_helpers.h"
 #include "tool/tables/table_thread.h"
 
-namespace till {
+namespace till::prog {
 
 void AppendItemReportRow(MemTable& table, const TItemReportLine& r) {
   table.Append();
@@ -45,4 +45,4 @@ void TEcrGetItemsReportThread::DoWork() {
   }
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -8,7 +8,7 @@
 #include "tool/shell/ecr_in_line_plu_db_thread.h"
 #include "tool/shell/ecr_in_line_plu_table_thread.h"
 
-namespace till {
+namespace till::prog {
 
 class TEcrGetItemsReportThread_2 : public TEcrInLinePluTableThread<TEcrPluTableReportCommands> {
  public:
@@ -25,4 +25,4 @@ class TEcrGetItemsReportThread : public TEcrInLinePluDBThread<TEcrPluDatabaseRep
 // Appends (Plu, Qty, Total) to an items report table.
 void AppendItemReportRow(MemTable& table, const TItemReportLine& r);
 
-}  // namespace till
+}  // namespace till::prog

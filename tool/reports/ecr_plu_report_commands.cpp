@@ -4,7 +4,7 @@
 #include "common/fields.h"
 #include "common/numbers.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 // The server's identification query: command 1 on SET 255.
@@ -44,4 +44,4 @@ TItemReportLine TEcrPluDatabaseReportCommands::ReportItem(int64_t plu) {
 
 TItemReportLine TEcrPluDatabaseReportCommands::NextReportItem() { return ItemAnswer(Run(kCmdNextReport, "")); }
 
-}  // namespace till
+}  // namespace till::prog

@@ -7,7 +7,7 @@
 #include "tool/plu/ecr_plu_table_commands.h"
 #include "tool/reports/item_report_line.h"
 
-namespace till {
+namespace till::prog {
 
 inline constexpr uint8_t kCmdReportItem = 8;
 inline constexpr uint8_t kCmdNextReport = 19;
@@ -33,4 +33,4 @@ class TEcrPluDatabaseReportCommands : public TEcrPluDatabaseCommands {
   TItemReportLine NextReportItem();
 };
 
-}  // namespace till
+}  // namespace till::prog

@@ -5,7 +5,7 @@
 #include "tool/reports/register_fields.h"
 #include "tool/tables/page_helpers.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 constexpr std::size_t kMaxRowText = 255;
@@ -37,4 +37,4 @@ void TEcrRawReadThread::DoWork() {
   }
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -5,7 +5,7 @@
 #include "tool/shell/grid_column.h"
 #include "tool/tables/table_thread.h"
 
-namespace till {
+namespace till::prog {
 
 class TEcrRawReadThread : public TEcrTableThread {
  public:
@@ -16,4 +16,4 @@ class TEcrRawReadThread : public TEcrTableThread {
   void DoWork() override;
 };
 
-}  // namespace till
+}  // namespace till::prog

@@ -2,7 +2,7 @@
 // The ECR registers page (ECR table 12).
 #include "tool/reports/registers_frame.h"
 
-namespace till {
+namespace till::prog {
 
 inline constexpr TRegisterPageTexts kEcrRegsTexts{12, ".RRR", "Read ECR registers",
                                                   "Create a file for reading the ECR registers",
@@ -14,4 +14,4 @@ class TfrmFrameEcrRegs final : public TfrmFrameRegisters {
   static std::string PageCaption() { return "ECR registers"; }
 };
 
-}  // namespace till
+}  // namespace till::prog

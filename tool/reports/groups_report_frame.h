@@ -3,7 +3,7 @@
 #include "tool/reports/ecr_get_grp_report_thread.h"
 #include "tool/reports/number_report_frame.h"
 
-namespace till {
+namespace till::prog {
 
 inline constexpr TNumberReportTexts kGrpRepTexts{10, ".RRG", "Group", "Group", "Read groups report",
                                                  "Read groups report", "Read group report from ECR %d"};
@@ -19,4 +19,4 @@ class TfrmFrameGrpRep final : public TfrmFrameNumberReport {
   }
 };
 
-}  // namespace till
+}  // namespace till::prog

@@ -3,7 +3,7 @@
 #include "common/fields.h"
 #include "tool/plu/plu_line_text.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 Currency AmountField(std::string_view text, int k) { return ParseCurrency(GetField(text, k)).value_or(0); }
@@ -27,4 +27,4 @@ TItemReportLine ParseItemReport(std::string_view text) {
   return r;
 }
 
-}  // namespace till
+}  // namespace till::prog

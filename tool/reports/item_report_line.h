@@ -5,7 +5,7 @@
 
 #include "common/numbers.h"
 
-namespace till {
+namespace till::prog {
 
 struct TItemReportLine {
   int64_t Line = 0;  // item-lines report only
@@ -20,4 +20,4 @@ TItemReportLine ParseItemLineReport(std::string_view text);
 // Item database: PLU field 2 (-1 when not a number), quantity field 11, total field 12.
 TItemReportLine ParseItemReport(std::string_view text);
 
-}  // namespace till
+}  // namespace till::prog

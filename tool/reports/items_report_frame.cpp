@@ -3,7 +3,7 @@
 #include "tool/reports/ecr_get_items_report_threads.h"
 #include "tool/tables/page_helpers.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 constexpr const char* kCategory = "Read only tables";
@@ -86,4 +86,4 @@ void TfrmFramePLUDatabaseReport::LoadResponseLine(const std::string& line) {
   AppendItemReportRow(MemTable, ParseItemReport(line));
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -8,7 +8,7 @@
 
 #include "tool/shell/base_frame.h"
 
-namespace till {
+namespace till::prog {
 
 class TfrmFrameItemsReport : public TfrmBaseFrame {
  public:
@@ -49,4 +49,4 @@ class TfrmFramePLUDatabaseReport final : public TfrmFrameItemsReport {
   void LoadResponseLine(const std::string& line) override;
 };
 
-}  // namespace till
+}  // namespace till::prog

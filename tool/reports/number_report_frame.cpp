@@ -4,7 +4,7 @@
 #include "common/numbers.h"
 #include "tool/tables/page_helpers.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 constexpr const char* kCategory = "Read only tables";
@@ -68,4 +68,4 @@ void TfrmFrameNumberReport::LoadResponseLines(const std::vector<std::string>& li
   }
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -6,7 +6,7 @@
 #include "tool/shell/base_frame.h"
 #include "tool/tables/table_thread.h"
 
-namespace till {
+namespace till::prog {
 
 struct TNumberReportTexts {
   int TableNo;
@@ -38,4 +38,4 @@ class TfrmFrameNumberReport : public TfrmBaseFrame {
   const TNumberReportTexts& texts_;
 };
 
-}  // namespace till
+}  // namespace till::prog

@@ -2,7 +2,7 @@
 // The operator registers page (ECR table 11).
 #include "tool/reports/registers_frame.h"
 
-namespace till {
+namespace till::prog {
 
 inline constexpr TRegisterPageTexts kOperRegsTexts{11, ".RRO", "Read operator registers from ECR",
                                                    "Create a file for reading the operator registers from ECR",
@@ -14,4 +14,4 @@ class TfrmFrameOperRegs final : public TfrmFrameRegisters {
   static std::string PageCaption() { return "Operator registers"; }
 };
 
-}  // namespace till
+}  // namespace till::prog

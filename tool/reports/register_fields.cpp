@@ -5,7 +5,7 @@
 #include "common/fields.h"
 #include "tool/tables/page_helpers.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 constexpr int kRowWidth = 30;
@@ -35,4 +35,4 @@ void AddRegisterRow(MemTable& table, int r, std::string values) {
   table.Post();
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -8,7 +8,7 @@
 #include "tool/shell/grid_column.h"
 #include "tool/shell/mem_table.h"
 
-namespace till {
+namespace till::prog {
 
 // Replaces the table's fields with "Row" and k text fields; k below 1 fails with
 // "FldCount must be > 1 !". Returns the grid columns with their labels ("Row" column titled
@@ -18,4 +18,4 @@ std::vector<TGridColumn> BuildRegisterFields(MemTable& table, int k, const std::
 // than the table has columns fails (that field does not exist).
 void AddRegisterRow(MemTable& table, int r, std::string values);
 
-}  // namespace till
+}  // namespace till::prog

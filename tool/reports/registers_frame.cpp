@@ -8,7 +8,7 @@
 #include "tool/reports/register_fields.h"
 #include "tool/tables/page_helpers.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 constexpr const char* kCategory = "Read only tables";
@@ -71,4 +71,4 @@ void TfrmFrameRegisters::LoadResponseLines(const std::vector<std::string>& lines
   }
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -6,7 +6,7 @@
 
 #include "tool/shell/base_frame.h"
 
-namespace till {
+namespace till::prog {
 
 struct TRegisterPageTexts {
   int TableNo;
@@ -33,4 +33,4 @@ class TfrmFrameRegisters : public TfrmBaseFrame {
   const TRegisterPageTexts& texts_;
 };
 
-}  // namespace till
+}  // namespace till::prog

@@ -8,7 +8,7 @@
 #include "tool/reports/stands_report_frame.h"
 #include "tool/shell/frame_class.h"
 
-namespace till {
+namespace till::prog {
 
 void RegisterReportFrames() {
   RegisterFrameClass(FrameClassOf<TfrmFrameEcrRegs>("TfrmFrameEcrRegs", "ecr-registers"));
@@ -20,4 +20,4 @@ void RegisterReportFrames() {
   RegisterFrameClass(FrameClassOf<TfrmFramePLUDatabaseReport>("TfrmFramePLUDatabaseReport", "items-report"));
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -1,8 +1,8 @@
 #pragma once
 // Registers the register and sales-report page classes by name.
 
-namespace till {
+namespace till::prog {
 
 void RegisterReportFrames();
 
-}  // namespace till
+}  // namespace till::prog

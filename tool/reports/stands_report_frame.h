@@ -3,7 +3,7 @@
 #include "tool/reports/ecr_get_grp_report_thread.h"
 #include "tool/reports/number_report_frame.h"
 
-namespace till {
+namespace till::prog {
 
 inline constexpr TNumberReportTexts kStnRepTexts{3, ".RRS", "Stand", "Stand", "Read stands report",
                                                  "Create a file for reading the stands report",
@@ -20,4 +20,4 @@ class TfrmFrameStnRep final : public TfrmFrameNumberReport {
   }
 };
 
-}  // namespace till
+}  // namespace till::prog

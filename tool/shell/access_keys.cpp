@@ -4,7 +4,7 @@
 #include <optional>
 #include <set>
 
-namespace till {
+namespace till::prog {
 namespace {
 
 // Keys are ASCII letters and digits: what Alt+key can type on any layout the shops use.
@@ -60,4 +60,4 @@ std::vector<std::string> WithAccessKeys(const std::vector<std::string>& captions
   return out;
 }
 
-}  // namespace till
+}  // namespace till::prog

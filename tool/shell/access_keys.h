@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-namespace till {
+namespace till::prog {
 
 // The captions with "&" before the chosen letter; a caption without a free letter stays as it
 // is. A literal "&" is written "&&" and is not a key.
 std::vector<std::string> WithAccessKeys(const std::vector<std::string>& captions);
 
-}  // namespace till
+}  // namespace till::prog

@@ -11,7 +11,7 @@
 #include "common/message_box.h"
 #include "common/text_encoding.h"
 
-namespace till {
+namespace till::prog {
 
 TfrmBaseFrame::TfrmBaseFrame(IFrameHost& host) : host_(host) {}
 
@@ -238,4 +238,4 @@ bool TfrmBaseFrame::RunWorker(TSmProgressThread& worker, const std::string& capt
   return ok;
 }
 
-}  // namespace till
+}  // namespace till::prog

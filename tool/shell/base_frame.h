@@ -15,7 +15,7 @@
 #include "tool/shell/mem_table.h"
 #include "tool/shell/row_check_report.h"
 
-namespace till {
+namespace till::prog {
 
 // Grid permissions, for the grid and the data navigator.
 struct TGridPermissions {
@@ -67,7 +67,7 @@ class TfrmBaseFrame {
   void SetSettingsFile(std::string path) { settingsFile_ = std::move(path); }
   const std::string& SettingsFile() const { return settingsFile_; }
 
-  ::till::MemTable MemTable;
+  ::till::prog::MemTable MemTable;
   std::vector<TGridColumn> Columns;
   TGridPermissions Permissions;
   TGridLook GridLook;
@@ -130,4 +130,4 @@ class TfrmBaseFrame {
   std::unordered_map<Bookmark, int> rowLines_;
 };
 
-}  // namespace till
+}  // namespace till::prog

@@ -11,7 +11,7 @@
 #include "common/text_encoding.h"
 #include "tool/shell/field_text.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 void AppendQuoted(std::string& out, std::string_view value) {
@@ -244,4 +244,4 @@ std::string CsvTableFormat::HeaderText(const MemTable& table) {
   return header;
 }
 
-}  // namespace till
+}  // namespace till::prog

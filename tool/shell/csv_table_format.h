@@ -12,7 +12,7 @@
 
 #include "tool/shell/mem_table.h"
 
-namespace till {
+namespace till::prog {
 
 // A row of a file that the table refused; the rows before it stay loaded.
 class ECsvLoadError : public std::runtime_error {
@@ -79,4 +79,4 @@ class CsvTableFormat {
   std::string codePage_;
 };
 
-}  // namespace till
+}  // namespace till::prog

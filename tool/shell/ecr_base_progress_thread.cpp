@@ -5,7 +5,7 @@
 
 #include "tool/link/block_socket.h"
 
-namespace till {
+namespace till::prog {
 
 std::string TEcrBaseProgressThread::ErrorMessage(const std::exception& e) {
   if (const auto* sock = dynamic_cast<const EBlockSockException*>(&e)) {
@@ -15,4 +15,4 @@ std::string TEcrBaseProgressThread::ErrorMessage(const std::exception& e) {
   return e.what();
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -2,7 +2,7 @@
 // A worker whose errors tell the user when the server could not be reached or the TCP link failed.
 #include "tool/shell/sm_progress_thread.h"
 
-namespace till {
+namespace till::prog {
 
 inline constexpr const char* kNoConnectionText = "No connection to ECR Server !";
 inline constexpr const char* kTcpErrorText = "Error in TCP communication with ECR Server !";
@@ -12,4 +12,4 @@ class TEcrBaseProgressThread : public TSmProgressThread {
   std::string ErrorMessage(const std::exception& e) override;
 };
 
-}  // namespace till
+}  // namespace till::prog

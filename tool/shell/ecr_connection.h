@@ -5,7 +5,7 @@
 
 #include "tool/link/ecr_srv_rpr_commands.h"
 
-namespace till {
+namespace till::prog {
 
 struct EcrConnection {
   std::string ServerIP = "127.0.0.1";
@@ -19,4 +19,4 @@ struct EcrConnection {
   std::string ModelName;  // the model chosen for the ECR, for the texts of a wrong-model refusal
 };
 
-}  // namespace till
+}  // namespace till::prog

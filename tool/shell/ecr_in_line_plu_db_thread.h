@@ -4,9 +4,9 @@
 #include "tool/shell/ecr_base_progress_thread.h"
 #include "tool/shell/ecr_session_thread.h"
 
-namespace till {
+namespace till::prog {
 
 template <class PluDatabaseCommands>
 class TEcrInLinePluDBThread : public TEcrSessionThread<TEcrBaseProgressThread, PluDatabaseCommands> {};
 
-}  // namespace till
+}  // namespace till::prog

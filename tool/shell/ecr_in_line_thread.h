@@ -4,8 +4,8 @@
 #include "tool/link/ecr_common_commands.h"
 #include "tool/shell/ecr_session_thread.h"
 
-namespace till {
+namespace till::prog {
 
 class TEcrInLineThread : public TEcrSessionThread<TSmProgressThread, TEcrCommonCommands> {};
 
-}  // namespace till
+}  // namespace till::prog

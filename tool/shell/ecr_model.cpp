@@ -1,6 +1,6 @@
 #include "tool/shell/ecr_model.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 // clang-format off
@@ -276,4 +276,4 @@ const TEcrModel& EcrModelAt(int index) {
   return index >= 1 && index <= kModelCount ? kModels[index - 1] : kModels[0];
 }
 
-}  // namespace till
+}  // namespace till::prog

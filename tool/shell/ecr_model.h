@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace till {
+namespace till::prog {
 
 inline constexpr int kMaxFrames = 16;
 
@@ -25,4 +25,4 @@ int FindEcrModel(std::string_view name);
 // Model 1..19; anything else gives the first model.
 const TEcrModel& EcrModelAt(int index);
 
-}  // namespace till
+}  // namespace till::prog

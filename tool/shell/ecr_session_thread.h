@@ -10,7 +10,7 @@
 #include "tool/shell/ecr_connection.h"
 #include "tool/shell/sm_progress_thread.h"
 
-namespace till {
+namespace till::prog {
 
 template <class Base, class Session>
 class TEcrSessionThread : public Base {
@@ -63,4 +63,4 @@ class SessionCloser {
   Session& session_;
 };
 
-}  // namespace till
+}  // namespace till::prog

@@ -10,7 +10,7 @@
 #include "common/trim.h"
 #include "tool/shell/mem_table_error.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
@@ -190,4 +190,4 @@ FieldValue ParseFieldText(FieldType type, std::string_view text) {
   return {};
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -7,7 +7,7 @@
 
 #include "tool/shell/mem_field.h"
 
-namespace till {
+namespace till::prog {
 
 // Null gives "". Currency keeps up to four decimals and drops trailing zeros ("12.5").
 // Dates are dd<sep>mm<sep>yyyy.
@@ -23,4 +23,4 @@ int64_t EncodeDate(int year, int month, int day);
 void DecodeDate(int64_t days, int& year, int& month, int& day);
 int64_t EncodeTime(int hour, int minute, int second);
 
-}  // namespace till
+}  // namespace till::prog

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-namespace till {
+namespace till::prog {
 
 // Where an action appears. The ECR and FTP tool buttons drop down the same items as the grid's
 // pop-up submenus "ECR" and "FTP".
@@ -30,4 +30,4 @@ struct TFrameAction {
   const std::string& ShownHint() const { return Hint.empty() ? Caption : Hint; }
 };
 
-}  // namespace till
+}  // namespace till::prog

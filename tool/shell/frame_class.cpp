@@ -2,7 +2,7 @@
 
 #include <map>
 
-namespace till {
+namespace till::prog {
 namespace {
 
 std::map<std::string, TFrameClass, std::less<>>& Classes() {
@@ -28,4 +28,4 @@ std::vector<const TFrameClass*> FrameClasses() {
   return list;
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -10,7 +10,7 @@
 
 #include "tool/shell/base_frame.h"
 
-namespace till {
+namespace till::prog {
 
 struct TFrameClass {
   std::string Name;     // "TfrmFrameOperators"
@@ -35,4 +35,4 @@ TFrameClass FrameClassOf(std::string name, std::string cliPage) {
                      }};
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -10,7 +10,7 @@
 #include "tool/shell/ecr_connection.h"
 #include "tool/shell/progress_runner.h"
 
-namespace till {
+namespace till::prog {
 
 struct TFileDialogRequest {
   std::string Title;
@@ -54,4 +54,4 @@ class IFrameHost {
   virtual bool PagesOutliveActions() const { return true; }
 };
 
-}  // namespace till
+}  // namespace till::prog

@@ -2,7 +2,7 @@
 // One column of a page's grid: which field it shows and how.
 #include <string>
 
-namespace till {
+namespace till::prog {
 
 struct TGridColumn {
   std::string FieldName;
@@ -13,4 +13,4 @@ struct TGridColumn {
   bool Visible = true;
 };
 
-}  // namespace till
+}  // namespace till::prog

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <system_error>
 
-namespace till {
+namespace till::prog {
 
 std::string HelpAnchor(std::string_view pageCaption) {
   std::string slug;
@@ -42,4 +42,4 @@ std::filesystem::path HelpFileFor(const std::filesystem::path& base, const std::
   return b + ".html";
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace till {
+namespace till::prog {
 
 // The section of a page in the manual: "page-" and the page caption in lower case with every
 // run of other characters than letters and digits as one "-" ("Set date and time" gives
@@ -20,4 +20,4 @@ std::string HelpLanguage();
 // base + ".html" (base: the manual's path without extension, see ProgramDocBase).
 std::filesystem::path HelpFileFor(const std::filesystem::path& base, const std::string& language);
 
-}  // namespace till
+}  // namespace till::prog

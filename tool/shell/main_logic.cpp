@@ -10,7 +10,7 @@
 #include "common/version.h"
 #include "tool/shell/csv_table_format.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 // A whole decimal number with optional blanks around it and an optional sign.
@@ -303,4 +303,4 @@ EcrConnection TfmMainLogic::Connection() const {
   return c;
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -14,7 +14,7 @@
 #include "tool/shell/frame_class.h"
 #include "tool/shell/tillprog_settings.h"
 
-namespace till {
+namespace till::prog {
 
 struct TPage {
   const TFrameClass* Class = nullptr;
@@ -99,4 +99,4 @@ class TfmMainLogic {
   std::vector<TPage> pages_;
 };
 
-}  // namespace till
+}  // namespace till::prog

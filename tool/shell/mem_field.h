@@ -5,7 +5,7 @@
 #include <utility>
 #include <variant>
 
-namespace till {
+namespace till::prog {
 
 // GCC 12 takes a scoped enumerator for a shadow of the Currency amount type; it names nothing
 // outside FieldType.
@@ -57,4 +57,4 @@ class FieldValue {
   std::variant<std::monostate, int64_t, std::string> v_;
 };
 
-}  // namespace till
+}  // namespace till::prog

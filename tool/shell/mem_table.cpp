@@ -5,7 +5,7 @@
 
 #include "tool/shell/field_text.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 // Room left between the seq numbers of an unindexed table for rows inserted in between.
@@ -559,4 +559,4 @@ std::vector<Bookmark> MemTable::SelectedRows() const {
   return result;
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -14,7 +14,7 @@
 #include "tool/shell/mem_field.h"
 #include "tool/shell/mem_table_error.h"
 
-namespace till {
+namespace till::prog {
 
 // Names one row for as long as it lives; a deleted row's bookmark never names another row.
 using Bookmark = uint64_t;
@@ -177,4 +177,4 @@ class MemTable {
   std::unordered_set<Bookmark> selected_;
 };
 
-}  // namespace till
+}  // namespace till::prog

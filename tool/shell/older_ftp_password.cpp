@@ -2,7 +2,7 @@
 
 #include "common/text_encoding.h"
 
-namespace till {
+namespace till::prog {
 
 std::optional<std::string> ReadOlderFtpPassword(std::string_view stored) {
   if (stored.empty() || IsValidUtf8(stored)) return std::nullopt;
@@ -23,4 +23,4 @@ std::string OlderFtpPasswordForm(std::string_view clearText) {
   return stored;
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace till {
+namespace till::prog {
 
 inline constexpr unsigned char kOlderFtpPasswordByte = 0xC0;
 
@@ -19,4 +19,4 @@ std::optional<std::string> ReadOlderFtpPassword(std::string_view stored);
 // The older form of a clear ASCII text (for reading old files in tests and tools).
 std::string OlderFtpPasswordForm(std::string_view clearText);
 
-}  // namespace till
+}  // namespace till::prog

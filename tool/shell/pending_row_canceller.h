@@ -2,7 +2,7 @@
 // A reading worker leaves no half-made row behind, whichever way it ends.
 #include "tool/shell/mem_table.h"
 
-namespace till {
+namespace till::prog {
 
 class PendingRowCanceller {
  public:
@@ -17,4 +17,4 @@ class PendingRowCanceller {
   MemTable& table_;
 };
 
-}  // namespace till
+}  // namespace till::prog

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <ostream>
 
-namespace till {
+namespace till::prog {
 namespace {
 
 constexpr auto kLineInterval = std::chrono::seconds(1);
@@ -99,4 +99,4 @@ void ProgressLine::Summary(const std::string& doneText, Clock::time_point now) {
   out_ << text << " in " << FormatDuration(meter_.Elapsed(now)) << '\n' << std::flush;
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -9,7 +9,7 @@
 
 #include "tool/shell/progress_meter.h"
 
-namespace till {
+namespace till::prog {
 
 enum class ProgressStyle { Redraw, Lines, Quiet };
 
@@ -49,4 +49,4 @@ class ProgressLine {
   bool lineOpen_ = false;
 };
 
-}  // namespace till
+}  // namespace till::prog

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace till {
+namespace till::prog {
 
 using std::chrono::duration;
 using std::chrono::seconds;
@@ -89,4 +89,4 @@ std::string BarText(const ProgressMeter& meter, int width, ProgressMeter::Clock:
   return "[" + bar + "]";
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace till {
+namespace till::prog {
 
 // The row a worker is on and the rows of the job; Total 0 when the job does not know it (a read
 // that goes on until the ECR refuses a row).
@@ -55,4 +55,4 @@ std::string TimeText(const ProgressMeter& meter, ProgressMeter::Clock::time_poin
 // when the total is unknown.
 std::string BarText(const ProgressMeter& meter, int width, ProgressMeter::Clock::time_point now);
 
-}  // namespace till
+}  // namespace till::prog

@@ -5,7 +5,7 @@
 
 #include "common/message_box.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 std::atomic<bool> runActive{false};
@@ -28,4 +28,4 @@ bool RunShowingError(IProgressRunner& runner, TSmProgressThread& worker, const s
   }
 }
 
-}  // namespace till
+}  // namespace till::prog

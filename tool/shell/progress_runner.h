@@ -6,7 +6,7 @@
 
 #include "tool/shell/sm_progress_thread.h"
 
-namespace till {
+namespace till::prog {
 
 class IProgressRunner {
  public:
@@ -31,4 +31,4 @@ class ProgressRunLock {
 // progress view has gone. False when the run failed.
 bool RunShowingError(IProgressRunner& runner, TSmProgressThread& worker, const std::string& caption);
 
-}  // namespace till
+}  // namespace till::prog

@@ -5,7 +5,7 @@
 
 #include "tool/shell/progress_meter.h"
 
-namespace till {
+namespace till::prog {
 
 class TSmProgressThread;
 
@@ -20,4 +20,4 @@ class IProgressSink {
   }
 };
 
-}  // namespace till
+}  // namespace till::prog

@@ -13,7 +13,7 @@
 #include "common/code_tables.h"
 #include "common/text_encoding.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 // The UTF-8 characters of a text, each as its own string (the text is valid UTF-8).
@@ -167,4 +167,4 @@ std::string TRowCheckReport::List(bool refused) const {
   return text;
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace till {
+namespace till::prog {
 
 struct TEcrTextFinding {
   bool Refused = false;
@@ -44,4 +44,4 @@ class TRowCheckReport {
   std::string List(bool refused) const;
 };
 
-}  // namespace till
+}  // namespace till::prog

@@ -1,6 +1,6 @@
 #include "tool/shell/sm_progress_thread.h"
 
-namespace till {
+namespace till::prog {
 
 TSmProgressThread::~TSmProgressThread() { StopAndWait(); }
 
@@ -45,4 +45,4 @@ void TSmProgressThread::Execute() {
   if (OnTerminate) OnTerminate();
 }
 
-}  // namespace till
+}  // namespace till::prog

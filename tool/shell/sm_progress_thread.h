@@ -12,7 +12,7 @@
 
 #include "tool/shell/progress_sink.h"
 
-namespace till {
+namespace till::prog {
 
 class TSmProgressThread {
  public:
@@ -83,4 +83,4 @@ std::unique_ptr<Family> CreateThreadOf() {
   return std::make_unique<T>();
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -2,7 +2,7 @@
 
 #include <regex>
 
-namespace till {
+namespace till::prog {
 namespace {
 
 std::string Plural(const std::string& what) { return what.back() == 's' ? what : what + "s"; }
@@ -43,4 +43,4 @@ std::string StopReport(const TRunStop& stop) {
   return text;
 }
 
-}  // namespace till
+}  // namespace till::prog

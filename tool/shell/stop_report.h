@@ -5,7 +5,7 @@
 // row their last status names was complete, unless the run had to be broken off within it.
 #include <string>
 
-namespace till {
+namespace till::prog {
 
 struct TRunStop {
   int Signal = 0;
@@ -15,4 +15,4 @@ struct TRunStop {
 
 std::string StopReport(const TRunStop& stop);
 
-}  // namespace till
+}  // namespace till::prog

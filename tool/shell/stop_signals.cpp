@@ -5,7 +5,7 @@
 #include <atomic>
 #include <csignal>
 
-namespace till {
+namespace till::prog {
 namespace {
 
 volatile std::sig_atomic_t firstSignal = 0;
@@ -54,4 +54,4 @@ std::string StopSignalName(int signal) {
   return "signal " + std::to_string(signal);
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace till {
+namespace till::prog {
 
 class StopSignalScope {
  public:
@@ -27,4 +27,4 @@ class StopSignalScope {
 // "SIGINT", "SIGTERM"; else "signal N".
 std::string StopSignalName(int signal);
 
-}  // namespace till
+}  // namespace till::prog

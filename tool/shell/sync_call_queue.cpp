@@ -2,7 +2,7 @@
 
 #include <vector>
 
-namespace till {
+namespace till::prog {
 
 void SyncCallQueue::Call(const std::function<void()>& call) {
   Pending pending{&call, nullptr};
@@ -41,4 +41,4 @@ void SyncCallQueue::Wake() {
   changed_.notify_all();
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -9,7 +9,7 @@
 #include <functional>
 #include <mutex>
 
-namespace till {
+namespace till::prog {
 
 class SyncCallQueue {
  public:
@@ -35,4 +35,4 @@ class SyncCallQueue {
   bool woken_ = false;
 };
 
-}  // namespace till
+}  // namespace till::prog

@@ -8,7 +8,7 @@
 #include "tool/shell/stop_signals.h"
 #include "tool/shell/sync_call_queue.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 // How often the waiting loop looks for a stop signal: a handler cannot wake a condition variable.
@@ -133,4 +133,4 @@ void TerminalProgressRunner::RunWithProgress(TSmProgressThread& worker, const st
   }
 }
 
-}  // namespace till
+}  // namespace till::prog

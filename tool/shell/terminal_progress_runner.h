@@ -12,7 +12,7 @@
 #include "tool/shell/progress_runner.h"
 #include "tool/shell/stop_report.h"
 
-namespace till {
+namespace till::prog {
 
 class TerminalProgressRunner : public IProgressRunner {
  public:
@@ -33,4 +33,4 @@ class TerminalProgressRunner : public IProgressRunner {
   std::optional<TRunStop> stop_;
 };
 
-}  // namespace till
+}  // namespace till::prog

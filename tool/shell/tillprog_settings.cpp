@@ -10,7 +10,7 @@
 #include "tool/shell/ecr_model.h"
 #include "tool/shell/older_ftp_password.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 // "SETTINGS" and "Settings" name one section: INI section names match without regard to case.
@@ -150,4 +150,4 @@ void TillprogSettings::SaveSettings(const std::string& iniPath) {
   Warning = problems.Text(iniPath, true);
 }
 
-}  // namespace till
+}  // namespace till::prog

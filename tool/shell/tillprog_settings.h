@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-namespace till {
+namespace till::prog {
 
 struct TillprogSettings {
   std::string ServerIP = "127.0.0.1";
@@ -35,4 +35,4 @@ struct TillprogSettings {
   std::string unreadServerPassword_, unreadFtpPassword_;
 };
 
-}  // namespace till
+}  // namespace till::prog

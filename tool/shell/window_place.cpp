@@ -4,7 +4,7 @@
 
 #include "common/ini_file.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 constexpr const char* kWindow = "Window";
@@ -58,4 +58,4 @@ WindowRect PlaceOnScreen(const std::optional<WindowRect>& stored, const WindowRe
   return r;
 }
 
-}  // namespace till
+}  // namespace till::prog

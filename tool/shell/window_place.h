@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-namespace till {
+namespace till::prog {
 
 struct WindowRect {
   int Left = 0, Top = 0, Width = 0, Height = 0;
@@ -24,4 +24,4 @@ void SaveWindowPlace(const std::string& iniPath, const WindowPlace& place);
 // the screen; without one a window as large as the pages want, up to the screen, centred.
 WindowRect PlaceOnScreen(const std::optional<WindowRect>& stored, const WindowRect& screen);
 
-}  // namespace till
+}  // namespace till::prog

@@ -2,7 +2,7 @@
 
 #include "tool/tables/page_helpers.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 const TTextLinePage kBarcodeMaskPage{
@@ -55,4 +55,4 @@ void TfrmFrameBarcodeMask::LoadResponseLines(const std::vector<std::string>& lin
   }
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -4,7 +4,7 @@
 
 #include "tool/tables/text_line_frame.h"
 
-namespace till {
+namespace till::prog {
 
 class TfrmFrameBarcodeMask : public TfrmTextLineFrame {
  public:
@@ -22,4 +22,4 @@ class TfrmFrameBarcodeMask : public TfrmTextLineFrame {
   const char* ValueField() const override { return "Value"; }
 };
 
-}  // namespace till
+}  // namespace till::prog

@@ -5,7 +5,7 @@
 #include "common/fields.h"
 #include "tool/tables/page_helpers.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 constexpr int kPixelsPerChar = 11;
@@ -33,8 +33,8 @@ TfrmFrameCliche::TfrmFrameCliche(IFrameHost& host, bool offersRead)
                          {"Centred", FieldType::Integer},
                          {"UseLength", FieldType::Integer}});
   MemTable.SetPrimaryIndex("mtClicheByLine", {"Line"});
-  MemTable.AfterInsert = [this](::till::MemTable& t) { t.SetInteger("UseLength", lineWidth_); };
-  MemTable.BeforePost = [this](::till::MemTable& t) {
+  MemTable.AfterInsert = [this](::till::prog::MemTable& t) { t.SetInteger("UseLength", lineWidth_); };
+  MemTable.BeforePost = [this](::till::prog::MemTable& t) {
     t.SetInteger("UseLength", lineWidth_ - int64_t(Utf8Length(TrimText(t.AsString("Text")))));
   };
   Columns = {Column("Line", "Line"), Column("Text", "Text", kPixelsPerChar * lineWidth_),
@@ -120,4 +120,4 @@ void TfrmFrameCliche::AlignRight() {
   });
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -5,7 +5,7 @@
 
 #include "tool/tables/text_line_frame.h"
 
-namespace till {
+namespace till::prog {
 
 class TfrmFrameCliche : public TfrmTextLineFrame {
  public:
@@ -38,4 +38,4 @@ class TfrmFrameCliche : public TfrmTextLineFrame {
   int lineWidth_ = 32;
 };
 
-}  // namespace till
+}  // namespace till::prog

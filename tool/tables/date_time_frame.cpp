@@ -4,7 +4,7 @@
 #include "tool/tables/ecr_date_time_thread.h"
 #include "tool/tables/page_helpers.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 constexpr const char* kCategory = "DateTime";
@@ -68,4 +68,4 @@ void TfrmFrameSetDateTime::WriteDateTime() {
   RunWorker(worker, kCaption);
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -7,7 +7,7 @@
 
 #include "tool/shell/base_frame.h"
 
-namespace till {
+namespace till::prog {
 
 class TfrmFrameSetDateTime : public TfrmBaseFrame {
  public:
@@ -29,4 +29,4 @@ class TfrmFrameSetDateTime : public TfrmBaseFrame {
   void GoToTheRow();
 };
 
-}  // namespace till
+}  // namespace till::prog

@@ -7,7 +7,7 @@
 #include "tool/tables/ecr_departments_thread.h"
 #include "tool/tables/page_helpers.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 constexpr int kMinVat = 0;
@@ -104,4 +104,4 @@ void TfrmFrameDepartments::LoadResponseLines(const std::vector<std::string>& lin
   }
 }
 
-}  // namespace till
+}  // namespace till::prog

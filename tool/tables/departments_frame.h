@@ -5,7 +5,7 @@
 
 #include "tool/shell/base_frame.h"
 
-namespace till {
+namespace till::prog {
 
 class TfrmFrameDepartments : public TfrmBaseFrame {
  public:
@@ -25,4 +25,4 @@ class TfrmFrameDepartments : public TfrmBaseFrame {
   void LoadFromFile();
 };
 
-}  // namespace till
+}  // namespace till::prog

@@ -8,7 +8,7 @@
 #include "tool/tables/ecr_discounts_thread.h"
 #include "tool/tables/page_helpers.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 constexpr Currency kMaxDiscount = 999900;  // 99.99 %
@@ -109,4 +109,4 @@ void TfrmFrameDisconts::LoadResponseLines(const std::vector<std::string>& lines)
   }
 }
 
-}  // namespace till
+}  // namespace till::prog

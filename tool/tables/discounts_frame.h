@@ -6,7 +6,7 @@
 
 #include "tool/shell/base_frame.h"
 
-namespace till {
+namespace till::prog {
 
 class TfrmFrameDisconts : public TfrmBaseFrame {
  public:
@@ -26,4 +26,4 @@ class TfrmFrameDisconts : public TfrmBaseFrame {
   void LoadFromFile();
 };
 
-}  // namespace till
+}  // namespace till::prog

@@ -4,7 +4,7 @@
 
 #include "tool/shell/field_text.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 // Characters from..from+1 (1-based) of a text as a number, as a whole-text conversion reads them.
@@ -40,4 +40,4 @@ void TEcrWriteDateTimeClicheThread::DoWork() {
                           TwoDigits(time, 4));
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -2,7 +2,7 @@
 // Workers of the date and time page (ECR table 7, row 1).
 #include "tool/tables/table_thread.h"
 
-namespace till {
+namespace till::prog {
 
 class TEcrDateTimeThread : public TEcrTableThread {};
 
@@ -18,4 +18,4 @@ class TEcrWriteDateTimeClicheThread : public TEcrDateTimeThread {
   void DoWork() override;
 };
 
-}  // namespace till
+}  // namespace till::prog

@@ -2,7 +2,7 @@
 
 #include "tool/tables/page_helpers.h"
 
-namespace till {
+namespace till::prog {
 
 void TEcrReadDepartmentsThread::DoWork() {
   if (!OpenEcrSession()) return;
@@ -32,4 +32,4 @@ void TEcrWriteDepartmentsThread::DoWork() {
       kLastRow);
 }
 
-}  // namespace till
+}  // namespace till::prog

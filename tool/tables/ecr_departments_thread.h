@@ -2,7 +2,7 @@
 // Workers of the departments page (ECR table 16).
 #include "tool/tables/table_thread.h"
 
-namespace till {
+namespace till::prog {
 
 class TEcrDepartmentsThread : public TEcrTableThread {};
 
@@ -19,4 +19,4 @@ class TEcrWriteDepartmentsThread : public TEcrDepartmentsThread {
   void DoWork() override;
 };
 
-}  // namespace till
+}  // namespace till::prog

@@ -2,7 +2,7 @@
 
 #include "tool/tables/page_helpers.h"
 
-namespace till {
+namespace till::prog {
 
 void TEcrReadDiscountsThread::DoWork() {
   if (!OpenEcrSession()) return;
@@ -31,4 +31,4 @@ void TEcrWriteDiscountsThread::DoWork() {
   });
 }
 
-}  // namespace till
+}  // namespace till::prog

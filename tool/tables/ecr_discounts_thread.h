@@ -2,7 +2,7 @@
 // Workers of the discounts page (ECR table 4).
 #include "tool/tables/table_thread.h"
 
-namespace till {
+namespace till::prog {
 
 class TEcrDiscountsThread : public TEcrTableThread {};
 
@@ -18,4 +18,4 @@ class TEcrWriteDiscountsThread : public TEcrDiscountsThread {
   void DoWork() override;
 };
 
-}  // namespace till
+}  // namespace till::prog

@@ -2,7 +2,7 @@
 
 #include "tool/tables/logo_bitmap.h"
 
-namespace till {
+namespace till::prog {
 
 void TEcrWriteLogoThread::DoWork() {
   const TPixelImage logo = FitLogoPicture(Logo);
@@ -14,4 +14,4 @@ void TEcrWriteLogoThread::DoWork() {
   }
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -3,7 +3,7 @@
 #include "tool/shell/frame_host.h"
 #include "tool/tables/table_thread.h"
 
-namespace till {
+namespace till::prog {
 
 class TEcrLogoThread : public TEcrInLineThread {
  public:
@@ -17,4 +17,4 @@ class TEcrWriteLogoThread : public TEcrLogoThread {
   void DoWork() override;
 };
 
-}  // namespace till
+}  // namespace till::prog

@@ -2,7 +2,7 @@
 // Workers of the operators page (ECR table 2).
 #include "tool/tables/table_thread.h"
 
-namespace till {
+namespace till::prog {
 
 class TEcrOpersThread : public TEcrTableThread {};
 
@@ -19,4 +19,4 @@ class TEcrWriteOperatorsThread : public TEcrOpersThread {
   void DoWork() override;
 };
 
-}  // namespace till
+}  // namespace till::prog

@@ -2,7 +2,7 @@
 
 #include "tool/tables/page_helpers.h"
 
-namespace till {
+namespace till::prog {
 
 void TEcrTextLineThread::ReadLines() {
   if (!OpenEcrSession()) return;
@@ -53,4 +53,4 @@ void TEcrBarcodeMaskThread::WriteValue(int n, const FieldValue* value) {
   Commands->WriteBarcodeMask(n, value ? int(value->AsNumber()) : 0);
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -5,7 +5,7 @@
 
 #include "tool/tables/table_thread.h"
 
-namespace till {
+namespace till::prog {
 
 class TEcrTextLineThread : public TEcrTableThread {
  public:
@@ -80,4 +80,4 @@ class TEcrBarcodeMaskThread : public TEcrTextLineThread {
 using TEcrReadBarcodeMaskThread = TEcrReadTextLinesThread<TEcrBarcodeMaskThread>;
 using TEcrWriteBarcodeMaskThread = TEcrWriteTextLinesThread<TEcrBarcodeMaskThread>;
 
-}  // namespace till
+}  // namespace till::prog

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace till {
+namespace till::prog {
 
 bool IsBlackPixel(uint32_t argb) {
   if ((argb >> 24) == 0) return false;
@@ -63,4 +63,4 @@ bool TooManyBlackDots(const TPixelImage& logo, int maxBlackChar) {
   return false;
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -6,7 +6,7 @@
 
 #include "tool/shell/frame_host.h"
 
-namespace till {
+namespace till::prog {
 
 inline constexpr int kLogoWidth = 384;
 inline constexpr int kLogoHeight = 64;
@@ -34,4 +34,4 @@ struct LogoDots {
 };
 LogoDots CountLogoDots(const TPixelImage& logo);
 
-}  // namespace till
+}  // namespace till::prog

@@ -11,7 +11,7 @@
 #include "tool/tables/logo_bitmap.h"
 #include "tool/tables/page_helpers.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 constexpr const char* kCategory = "Logo";
@@ -119,4 +119,4 @@ void TfrmFrameLogo::CreateWriteFile() {
 
 void TfrmFrameLogo::LoadFromFile() { ShowMessageBox("This function is not supported!", mkInformation); }
 
-}  // namespace till
+}  // namespace till::prog

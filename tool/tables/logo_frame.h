@@ -8,7 +8,7 @@
 
 #include "tool/shell/base_frame.h"
 
-namespace till {
+namespace till::prog {
 
 class TfrmFrameLogo : public TfrmBaseFrame {
  public:
@@ -58,4 +58,4 @@ class TfrmFrameLogo : public TfrmBaseFrame {
   int maxBlackChar_ = kDefaultMaxBlackChar;
 };
 
-}  // namespace till
+}  // namespace till::prog

@@ -5,7 +5,7 @@
 #include "tool/tables/one_row_alt_currency_threads.h"
 #include "tool/tables/page_helpers.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 constexpr int kValueSize = 20;
@@ -15,7 +15,7 @@ constexpr int kRateFieldNo = 3;
 
 TfrmFrameTable8KL200::TfrmFrameTable8KL200(IFrameHost& host)
     : TfrmFrameOneRowTable(host, FieldType::String, kValueSize) {
-  MemTable.BeforePost = [](till::MemTable& table) {
+  MemTable.BeforePost = [](till::prog::MemTable& table) {
     if (table.AsInteger("FieldNo") == kRateFieldNo)
       table.SetString("Value", CheckAltCurrencyRate(table.AsString("Value")));
   };
@@ -60,4 +60,4 @@ void TfrmFrameTable8KL200::ApplyResponseLine(const std::string& line) {
   }
 }
 
-}  // namespace till
+}  // namespace till::prog

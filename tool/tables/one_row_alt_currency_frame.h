@@ -5,7 +5,7 @@
 
 #include "tool/tables/one_row_table_frame.h"
 
-namespace till {
+namespace till::prog {
 
 class TfrmFrameTable8KL200 final : public TfrmFrameOneRowTable {
  public:
@@ -30,4 +30,4 @@ class TfrmFrameTable8KL200 final : public TfrmFrameOneRowTable {
   std::unique_ptr<TEcrTableThread> NewWriteThread() const override;
 };
 
-}  // namespace till
+}  // namespace till::prog

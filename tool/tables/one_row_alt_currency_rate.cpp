@@ -6,7 +6,7 @@
 #include "tool/tables/one_row_row_text.h"
 #include "tool/tables/page_helpers.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 constexpr std::size_t kRateDigits = 6;
@@ -85,4 +85,4 @@ std::string AltCurrencyFieldsText(const MemTable& table) {
   return text;
 }
 
-}  // namespace till
+}  // namespace till::prog

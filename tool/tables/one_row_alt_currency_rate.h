@@ -6,7 +6,7 @@
 
 #include "tool/shell/mem_table.h"
 
-namespace till {
+namespace till::prog {
 
 // d with at least six digits, with '.' after the first p characters when p is 1 to 5:
 // (1, 150000) gives "1.50000", (0, 150000) gives "150000".
@@ -28,4 +28,4 @@ std::string MainCurrencyDescription(std::string_view code);
 // The fields text of the alternative-currency row: fields 1 and 2 as they are, then the rate.
 std::string AltCurrencyFieldsText(const MemTable& table);
 
-}  // namespace till
+}  // namespace till::prog

@@ -5,7 +5,7 @@
 #include "tool/tables/one_row_alt_currency_rate.h"
 #include "tool/tables/page_helpers.h"
 
-namespace till::frame_table8_kl200 {
+namespace till::prog::frame_table8_kl200 {
 namespace {
 
 constexpr std::size_t kMaxRowText = 255;
@@ -46,4 +46,4 @@ void TEcrWriteOneRowTableThread::DoWork() {
   Commands->WriteTableRow(TableNo, 1, Utf8Left(AltCurrencyFieldsText(*Table), kMaxRowText));
 }
 
-}  // namespace till::frame_table8_kl200
+}  // namespace till::prog::frame_table8_kl200

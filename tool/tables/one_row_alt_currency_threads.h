@@ -4,7 +4,7 @@
 // position and digits.
 #include "tool/tables/table_thread.h"
 
-namespace till::frame_table8_kl200 {
+namespace till::prog::frame_table8_kl200 {
 
 class TEcrOneRowTableThread : public TEcrTableThread {
  public:
@@ -21,4 +21,4 @@ class TEcrWriteOneRowTableThread : public TEcrOneRowTableThread {
   void DoWork() override;
 };
 
-}  // namespace till::frame_table8_kl200
+}  // namespace till::prog::frame_table8_kl200

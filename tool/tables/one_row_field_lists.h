@@ -3,7 +3,7 @@
 // format rows (ECR table 5: lists R-A to R-G). FieldNo is the position in the list.
 #include <span>
 
-namespace till {
+namespace till::prog {
 
 struct TOneRowField {
   const char* Description;
@@ -173,4 +173,4 @@ inline constexpr TOneRowField kReceiptListG[] = {
     {"Number of internal receipts", 58, false},
 };
 
-}  // namespace till
+}  // namespace till::prog

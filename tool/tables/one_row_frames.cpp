@@ -6,7 +6,7 @@
 #include "tool/tables/one_row_alt_currency_frame.h"
 #include "tool/tables/one_row_kinds.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 struct TOneRowClass {
@@ -57,4 +57,4 @@ void RegisterOneRowFrames() {
   RegisterFrameClass(FrameClassOf<TfrmFrameTable8KL200>("TfrmFrameTable8KL200", "alt-currency"));
 }
 
-}  // namespace till
+}  // namespace till::prog

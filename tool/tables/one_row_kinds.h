@@ -8,7 +8,7 @@
 // shape.
 #include "tool/tables/one_row_page.h"
 
-namespace till {
+namespace till::prog {
 
 inline constexpr TOneRowTexts kParametersTexts{"Read parameters from ECR",  "Read parameters from ECR",
                                                "Write parameters from ECR", "Write parameters from ECR",
@@ -52,4 +52,4 @@ inline constexpr TOneRowKind kReceiptE{5, kReceiptExt, kRowNumbered, kReceiptLis
 inline constexpr TOneRowKind kReceiptF{5, kReceiptExt, kRowNumbered, kReceiptListF, kReceiptTexts};
 inline constexpr TOneRowKind kReceiptG{5, kReceiptExt, kPlain, kReceiptListG, kReceiptTexts};
 
-}  // namespace till
+}  // namespace till::prog

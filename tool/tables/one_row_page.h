@@ -9,7 +9,7 @@
 #include "tool/tables/one_row_field_lists.h"
 #include "tool/tables/one_row_table_frame.h"
 
-namespace till {
+namespace till::prog {
 
 enum class TOneRowShape {
   RowNumbered,  // W<t>;1;<fields>, responses drop table and row number
@@ -54,4 +54,4 @@ class TOneRowPage final : public TfrmFrameOneRowTable {
   const TOneRowKind& Kind;
 };
 
-}  // namespace till
+}  // namespace till::prog

@@ -2,7 +2,7 @@
 
 #include "tool/shell/field_text.h"
 
-namespace till {
+namespace till::prog {
 
 std::string OneRowFieldText(const MemTable& table, Bookmark row) {
   if (table.ValueAt(row, table.FieldIndex("Reserved")).AsNumber() != 0) return {};
@@ -16,4 +16,4 @@ std::string OneRowFieldsText(const MemTable& table) {
   return text;
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -5,7 +5,7 @@
 #include "tool/tables/one_row_table_threads.h"
 #include "tool/tables/page_helpers.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 constexpr const char* kCategory = "TableCommands";
@@ -170,4 +170,4 @@ void TfrmFrameOneRowTable::ApplyValues(std::string line, int leadingFields) {
   }
 }
 
-}  // namespace till
+}  // namespace till::prog

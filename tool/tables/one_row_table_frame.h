@@ -10,7 +10,7 @@
 #include "tool/shell/base_frame.h"
 #include "tool/tables/table_thread.h"
 
-namespace till {
+namespace till::prog {
 
 // The texts the localisation step gives a page's actions and progress windows.
 struct TOneRowTexts {
@@ -73,4 +73,4 @@ class TfrmFrameOneRowTable : public TfrmBaseFrame {
   void RefillFields();
 };
 
-}  // namespace till
+}  // namespace till::prog

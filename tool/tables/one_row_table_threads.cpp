@@ -5,7 +5,7 @@
 #include "tool/tables/one_row_row_text.h"
 #include "tool/tables/page_helpers.h"
 
-namespace till {
+namespace till::prog {
 
 namespace {
 constexpr std::size_t kMaxRowText = 255;
@@ -33,4 +33,4 @@ void TEcrWriteOneRowTableThread::DoWork() {
   Commands->WriteTableRow(TableNo, 1, Utf8Left(OneRowFieldsText(*Table), kMaxRowText));
 }
 
-}  // namespace till
+}  // namespace till::prog

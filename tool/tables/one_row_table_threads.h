@@ -4,7 +4,7 @@
 
 #include "tool/tables/table_thread.h"
 
-namespace till {
+namespace till::prog {
 
 class TEcrOneRowTableThread : public TEcrTableThread {
  public:
@@ -23,4 +23,4 @@ class TEcrWriteOneRowTableThread : public TEcrOneRowTableThread {
   void DoWork() override;
 };
 
-}  // namespace till
+}  // namespace till::prog

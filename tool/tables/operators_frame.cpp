@@ -4,7 +4,7 @@
 #include "tool/tables/ecr_opers_thread.h"
 #include "tool/tables/page_helpers.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 constexpr const char* kReadQuestion =
@@ -101,4 +101,4 @@ void TfrmFrameOperators::LoadResponseLines(const std::vector<std::string>& lines
   }
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -5,7 +5,7 @@
 
 #include "tool/shell/base_frame.h"
 
-namespace till {
+namespace till::prog {
 
 class TfrmFrameOperators : public TfrmBaseFrame {
  public:
@@ -30,4 +30,4 @@ class TfrmFrameOperators : public TfrmBaseFrame {
   TfrmFrameOperators(IFrameHost& host, bool offersRead);
 };
 
-}  // namespace till
+}  // namespace till::prog

@@ -6,7 +6,7 @@
 #include "common/message_box.h"
 #include "common/numbers.h"
 
-namespace till {
+namespace till::prog {
 
 TableLoadScope::~TableLoadScope() {
   table_.Cancel();
@@ -90,4 +90,4 @@ TFrameAction FileAction(std::string id, std::string caption, std::string categor
   return a;
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -12,7 +12,7 @@
 #include "tool/shell/grid_column.h"
 #include "tool/shell/mem_table.h"
 
-namespace till {
+namespace till::prog {
 
 // A load of rows from a file: whichever way it ends, a half-made row goes, the first row becomes
 // current and the view redraws.
@@ -57,4 +57,4 @@ TFrameAction EcrAction(std::string id, std::string caption, std::string category
 TFrameAction FileAction(std::string id, std::string caption, std::string category,
                         std::function<void()> execute);
 
-}  // namespace till
+}  // namespace till::prog

@@ -3,7 +3,7 @@
 #include "common/fields.h"
 #include "tool/tables/page_helpers.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 const TTextLinePage kPaymentsPage{
@@ -54,4 +54,4 @@ void TfrmFramePayments::LoadResponseLines(const std::vector<std::string>& lines)
   }
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -4,7 +4,7 @@
 
 #include "tool/tables/text_line_frame.h"
 
-namespace till {
+namespace till::prog {
 
 class TfrmFramePayments : public TfrmTextLineFrame {
  public:
@@ -22,4 +22,4 @@ class TfrmFramePayments : public TfrmTextLineFrame {
   const char* ValueField() const override { return "Text"; }
 };
 
-}  // namespace till
+}  // namespace till::prog

@@ -9,7 +9,7 @@
 #include "tool/shell/ecr_in_line_thread.h"
 #include "tool/shell/pending_row_canceller.h"
 
-namespace till {
+namespace till::prog {
 
 // The result code with which the ECR refuses a row it does not have: the normal end of a loop.
 inline constexpr uint8_t kPastLastRowCode = 13;
@@ -35,4 +35,4 @@ void ForEachEcrRow(const TSmProgressThread& worker, RowStep row, int last = 0) {
   }
 }
 
-}  // namespace till
+}  // namespace till::prog

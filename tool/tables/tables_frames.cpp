@@ -12,7 +12,7 @@
 #include "tool/tables/payments_frame.h"
 #include "tool/tables/date_time_frame.h"
 
-namespace till {
+namespace till::prog {
 
 void RegisterTableFrames() {
   RegisterFrameClass(FrameClassOf<TfrmFrameOperators>("TfrmFrameOperators", "operators"));
@@ -29,4 +29,4 @@ void RegisterTableFrames() {
   RegisterFrameClass(FrameClassOf<TfrmFrameLogo>("TfrmFrameLogo", "logo"));
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -3,7 +3,7 @@
 #include "tool/shell/field_text.h"
 #include "tool/tables/page_helpers.h"
 
-namespace till {
+namespace till::prog {
 
 TfrmTextLineFrame::TfrmTextLineFrame(IFrameHost& host, const TTextLinePage& page, bool offersRead)
     : TfrmBaseFrame(host), page_(page) {
@@ -63,4 +63,4 @@ void TfrmTextLineFrame::CreateReadFile() {
     WriteFileLines(CommandFileName, {request});
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -8,7 +8,7 @@
 #include "tool/shell/base_frame.h"
 #include "tool/tables/ecr_text_line_threads.h"
 
-namespace till {
+namespace till::prog {
 
 // The texts and numbers of one text-line page.
 struct TTextLinePage {
@@ -52,4 +52,4 @@ class TfrmTextLineFrame : public TfrmBaseFrame {
   const TTextLinePage& page_;
 };
 
-}  // namespace till
+}  // namespace till::prog

@@ -12,7 +12,7 @@
 #include "server/dialogs/hub_settings_dialog.h"
 #include "support/temp_dir.h"
 
-namespace till {
+namespace till::hub {
 namespace {
 
 int TableNamed(const std::string& name) {
@@ -114,4 +114,4 @@ TEST_F(HubSettingsDialogTest, OkMakesTableAndPriorityCurrentAtOnceAndSavesBothFi
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::hub

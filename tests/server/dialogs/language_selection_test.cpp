@@ -8,7 +8,7 @@
 #include "server/dialogs/language_selection.h"
 #include "support/temp_dir.h"
 
-namespace till {
+namespace till::hub {
 namespace {
 
 const std::string kQmHeader("\x3C\xB8\x64\x18\xCA\xEF\x9C\x95\xCD\x21\x1C\xBF\x60\xA1\xBD\xDD",
@@ -176,4 +176,4 @@ TEST(HelpFile, FirstExistingCandidateElseBaseWithFirstExtension) {
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::hub

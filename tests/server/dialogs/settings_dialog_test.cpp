@@ -11,7 +11,7 @@
 #include "server/shell/status_monitor.h"
 #include "support/temp_dir.h"
 
-namespace till {
+namespace till::hub {
 namespace {
 
 class SettingsDialogTest : public ::testing::Test {
@@ -215,4 +215,4 @@ TEST(SerialPortList, ByIdFirstThenNumberOrderAndOnlyThoseThatOpen) {
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::hub

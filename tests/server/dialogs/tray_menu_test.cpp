@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace till {
+namespace till::hub {
 namespace {
 
 // One line per menu entry: name, tag, caption, enabled; "-" for a separator.
@@ -84,4 +84,4 @@ TEST(TrayMenu, PasswordIconAndPictureRules) {
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::hub

@@ -38,7 +38,8 @@
 // Readable failures.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
-namespace till::gui {
+namespace till::hub::gui {
+using namespace till::hub;
 namespace {
 
 // One application object for every test of this program, offscreen.
@@ -295,4 +296,4 @@ TEST(LanguageDialog, OffersTheFilesBesideTheExecutableAndShowsTheActiveOne) {
 }
 
 }  // namespace
-}  // namespace till::gui
+}  // namespace till::hub::gui

@@ -34,7 +34,9 @@
 #include "support/hub_client.h"
 #include "support/temp_dir.h"
 
-namespace till::gui {
+namespace till::hub::gui {
+using namespace till::hub;
+using namespace till::sim;
 namespace {
 
 void EnsureApplication() {
@@ -357,4 +359,4 @@ TEST_F(HubGuiTest, TrayTextsComeOutInBulgarian) {
 }
 
 }  // namespace
-}  // namespace till::gui
+}  // namespace till::hub::gui

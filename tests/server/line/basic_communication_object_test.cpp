@@ -5,7 +5,7 @@
 #include "server/line/comm_error.h"
 #include "server/line/simple_com_object.h"
 
-namespace till {
+namespace till::hub {
 namespace {
 
 TEST(TxTime, WholeMillisecondsRoundedUp) {
@@ -51,4 +51,4 @@ TEST(ECommError, FormatsTheName) {
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::hub

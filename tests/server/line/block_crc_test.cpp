@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-namespace till {
+namespace till::hub {
 namespace {
 
 // Plain bitwise CRC, polynomial 0x8001, MSB first, initial 0, no reflection, no final XOR.
@@ -54,4 +54,4 @@ TEST(BlockCrc, ReceiverStepOverDataAndCrcEndsAtZero) {
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::hub

@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <string>
 
-namespace till {
+namespace till::hub {
 namespace {
 
 std::string Bytes(std::initializer_list<int> list) {
@@ -140,4 +140,4 @@ TEST(BlockReceiver, LongTextIsKeptWhole) {
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::hub

@@ -6,6 +6,7 @@
 #include "server/line/simple_com_object.h"
 
 namespace till::test {
+using namespace till::hub;
 
 class LinkOnPty : public ::testing::Test {
  protected:

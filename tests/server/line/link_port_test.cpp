@@ -16,6 +16,7 @@
 #include "server/line/frames.h"
 
 namespace till::test {
+using namespace till::hub;
 namespace {
 
 template <typename F>

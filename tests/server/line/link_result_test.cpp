@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace till {
+namespace till::hub {
 namespace {
 
 TEST(ResultText, TableOfCodes) {
@@ -22,4 +22,4 @@ TEST(ResultText, TableOfCodes) {
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::hub

@@ -8,6 +8,7 @@
 #include "support/temp_dir.h"
 
 namespace till::test {
+using namespace till::hub;
 namespace {
 
 using LinkTrace = LinkOnPty;

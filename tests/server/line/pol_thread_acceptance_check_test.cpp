@@ -9,7 +9,7 @@
 #include "pol_thread_fake_link.h"
 #include "server/line/acceptance_check.h"
 
-namespace till {
+namespace till::hub {
 namespace {
 
 class HeldSets : public ISetHolders {
@@ -79,4 +79,4 @@ TEST(PolThreadAcceptanceCheck, HandlerSetsAcceptForTheLink) {
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::hub

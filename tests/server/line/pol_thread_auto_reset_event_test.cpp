@@ -7,7 +7,7 @@
 #include "common/ticks.h"
 #include "server/line/auto_reset_event.h"
 
-namespace till {
+namespace till::hub {
 namespace {
 
 TEST(PolThreadAutoResetEvent, ASignalWakesOneWaitAndIsConsumed) {
@@ -42,4 +42,4 @@ TEST(PolThreadAutoResetEvent, UnsignalledWaitLastsItsTime) {
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::hub

@@ -11,6 +11,7 @@
 #include "pol_thread_test_support.h"
 
 namespace till::test {
+using namespace till::hub;
 namespace {
 
 using Calls = std::vector<std::string>;

@@ -17,6 +17,7 @@
 #include "server/line/basic_communication_object.h"
 
 namespace till::test {
+using namespace till::hub;
 
 class EFakeLinkError : public std::runtime_error {
  public:

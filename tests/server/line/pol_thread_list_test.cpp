@@ -9,7 +9,7 @@
 
 #include "server/line/pol_thread.h"
 
-namespace till {
+namespace till::hub {
 namespace {
 
 std::vector<int32_t> ListOf(const TPolThread& thread) {
@@ -90,4 +90,4 @@ TEST(PolThreadList, RemovingClosesTheGapAndClearingEmptiesTheList) {
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::hub

@@ -21,6 +21,7 @@
 #include "server/line/pol_thread.h"
 
 namespace till::test {
+using namespace till::hub;
 
 struct RecordedEvent {
   std::string text;

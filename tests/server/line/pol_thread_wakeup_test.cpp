@@ -9,6 +9,7 @@
 #include "pol_thread_test_support.h"
 
 namespace till::test {
+using namespace till::hub;
 namespace {
 
 class PolThreadWakeUp : public PolThreadTest {};

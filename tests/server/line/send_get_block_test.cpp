@@ -8,6 +8,7 @@
 #include "server/line/frames.h"
 
 namespace till::test {
+using namespace till::hub;
 namespace {
 
 using SendBlock = LinkOnPty;

@@ -6,7 +6,7 @@
 
 #include "server/line/silent_ecrs.h"
 
-namespace till {
+namespace till::hub {
 namespace {
 
 TSilentEcrs::EcrList ListOf(std::vector<int32_t> numbers) {
@@ -86,4 +86,4 @@ TEST(SilentEcrs, EverySilentEcrIsTriedWithinTheIntervalWhenAskedOften) {
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::hub

@@ -9,6 +9,8 @@
 #include "sim/ecr_simulator.h"
 
 namespace till::test {
+using namespace till::hub;
+using namespace till::sim;
 namespace {
 
 constexpr auto kTestWait = std::chrono::seconds(60);  // only a failing test waits this long

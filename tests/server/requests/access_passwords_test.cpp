@@ -6,7 +6,7 @@
 #include "request_fakes.h"
 #include "server/requests/client_requests.h"
 
-namespace till {
+namespace till::hub {
 namespace {
 
 struct NullSender : IClientSender {
@@ -58,4 +58,4 @@ TEST(AccessPasswords, SetPasswordsTakeEffectForNewTakes) {
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::hub

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace till {
+namespace till::hub {
 namespace {
 
 constexpr int64_t kT0 = 5'000'000;
@@ -68,4 +68,4 @@ TEST(AddressEvents, AFloodOfAddressesStaysBounded) {
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::hub

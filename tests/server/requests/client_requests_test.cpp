@@ -10,7 +10,7 @@
 #include "common/client_message.h"
 #include "request_fakes.h"
 
-namespace till {
+namespace till::hub {
 namespace {
 
 struct Sent {
@@ -285,4 +285,4 @@ TEST_F(ClientRequestsTest, RandomRequestsKeepTheTableConsistent) {
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::hub

@@ -3,6 +3,7 @@
 #include "server/requests/fiscal_data_checks.h"
 
 namespace till::test {
+using namespace till::hub;
 namespace {
 
 // Bytes written out, so the Extra is checked independently of how it is built.

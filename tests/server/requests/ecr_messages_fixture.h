@@ -16,6 +16,7 @@
 #include "support/temp_dir.h"
 
 namespace till::test {
+using namespace till::hub;
 
 struct SentTo {
   uint16_t id;

@@ -3,6 +3,7 @@
 #include "ecr_messages_fixture.h"
 
 namespace till::test {
+using namespace till::hub;
 namespace {
 
 TEST_F(EcrMessagesTest, InLineBlockCarriesThePrefixOfTheCommand) {

@@ -3,6 +3,7 @@
 #include "server/line/pol_thread.h"
 
 namespace till::test {
+using namespace till::hub;
 namespace {
 
 TEST_F(EcrMessagesTest, NotificationsGoToListenersFirstThenSet1And2WithCounters) {

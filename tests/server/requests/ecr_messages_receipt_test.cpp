@@ -9,6 +9,7 @@
 #include "server/requests/receipt_kind.h"
 
 namespace till::test {
+using namespace till::hub;
 namespace {
 
 // A block without its type field: F1;F2 then fields from F4 on, count fields in all.

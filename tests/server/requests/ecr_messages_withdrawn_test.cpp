@@ -4,6 +4,7 @@
 #include "ecr_messages_fixture.h"
 
 namespace till::test {
+using namespace till::hub;
 namespace {
 
 class WithdrawnCommand : public EcrMessagesTest {

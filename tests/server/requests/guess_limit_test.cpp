@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace till {
+namespace till::hub {
 namespace {
 
 constexpr int64_t kT0 = 1'000'000;
@@ -76,4 +76,4 @@ TEST(GuessLimit, AQuietMinuteFreesTheAddressAndPruneForgetsIt) {
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::hub

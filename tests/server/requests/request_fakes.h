@@ -7,6 +7,7 @@
 #include "server/requests/poll_control.h"
 
 namespace till::test {
+using namespace till::hub;
 
 struct RecordingPoll : IPollControl {
   std::vector<std::string> calls;

@@ -10,6 +10,7 @@
 #include "support/temp_dir.h"
 
 namespace till::test {
+using namespace till::hub;
 namespace {
 
 class SockServerDefence : public ::testing::Test, public SockServerFixture {

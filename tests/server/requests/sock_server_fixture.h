@@ -26,6 +26,7 @@
 #include "server/requests/sock_server.h"
 
 namespace till::test {
+using namespace till::hub;
 
 inline constexpr int kWaitMs = 10000;  // generous: the machines are loaded
 

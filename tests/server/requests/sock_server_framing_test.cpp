@@ -5,6 +5,7 @@
 #include "sock_server_fixture.h"
 
 namespace till::test {
+using namespace till::hub;
 namespace {
 
 std::string Bytes(std::size_t n, char first) {

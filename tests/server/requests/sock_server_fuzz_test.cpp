@@ -8,6 +8,7 @@
 #include "sock_server_fixture.h"
 
 namespace till::test {
+using namespace till::hub;
 namespace {
 
 constexpr int kFramedClients = 3;

@@ -13,6 +13,7 @@
 #include "support/temp_dir.h"
 
 namespace till::test {
+using namespace till::hub;
 namespace {
 
 class SockServerIds : public ::testing::Test, public SockServerFixture {

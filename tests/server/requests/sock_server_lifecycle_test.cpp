@@ -5,6 +5,7 @@
 #include "sock_server_fixture.h"
 
 namespace till::test {
+using namespace till::hub;
 namespace {
 
 class SockServerLifecycle : public ::testing::Test, public SockServerFixture {};

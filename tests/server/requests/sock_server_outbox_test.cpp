@@ -11,6 +11,7 @@
 #include "support/temp_dir.h"
 
 namespace till::test {
+using namespace till::hub;
 namespace {
 
 class SockServerOutbox : public ::testing::Test, public SockServerFixture {

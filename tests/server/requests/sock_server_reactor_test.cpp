@@ -16,7 +16,7 @@
 #include "common/ticks.h"
 #include "server/requests/reactor.h"
 
-namespace till {
+namespace till::hub {
 namespace {
 
 constexpr int kWaitMs = 10000;
@@ -39,6 +39,7 @@ class Pipe {
     if (fds_[0] >= 0) ::close(fds_[0]);
     fds_[0] = -1;
   }
+  void ForgetWrite() { fds_[1] = -1; }  // the test closed it
 
  private:
   int fds_[2] = {-1, -1};
@@ -122,7 +123,7 @@ TEST_F(ReactorTest, WatchesReportReadableAndWritableUntilRemoved) {
   Pipe p;
   std::atomic<int> readable{0}, writable{0};
   reactor.Add(p.r(), true, false, [&](short ev) {
-    if (ev & POLLIN) {
+    if (ev & Reactor::kReadable) {
       char c;
       while (::read(p.r(), &c, 1) == 1) {
       }
@@ -133,7 +134,7 @@ TEST_F(ReactorTest, WatchesReportReadableAndWritableUntilRemoved) {
   p.Put();
   ASSERT_TRUE(WaitNotes(1));
   reactor.Add(p.w(), false, false, [&](short ev) {
-    if (ev & POLLOUT) {
+    if (ev & Reactor::kWritable) {
       ++writable;
       reactor.Modify(p.w(), false, false);  // once is enough
       Note("write");
@@ -151,6 +152,35 @@ TEST_F(ReactorTest, WatchesReportReadableAndWritableUntilRemoved) {
   EXPECT_EQ(readable, 1);
   EXPECT_EQ(Notes(), (std::vector<std::string>{"read", "write"}));
   reactor.Remove(p.w());
+}
+
+TEST_F(ReactorTest, AClosedPeerComesAsHangUpWithoutBeingAsked) {
+  // Neither end asks for anything; closing the other end must still reach the watcher, and as
+  // a hang-up, not as data to read or room to write.
+  struct Case {
+    const char* name;
+    bool watchReadEnd;  // else the write end is watched and the read end closed
+  };
+  for (const Case& c : {Case{"writer gone", true}, Case{"reader gone", false}}) {
+    SCOPED_TRACE(c.name);
+    Pipe p;
+    const int watched = c.watchReadEnd ? p.r() : p.w();
+    std::promise<short> got;
+    std::atomic<bool> once{false};
+    reactor.Add(watched, false, false, [&](short ev) {
+      if (!once.exchange(true)) got.set_value(ev);
+    });
+    if (c.watchReadEnd) {
+      ::close(p.w());
+      p.ForgetWrite();
+    } else {
+      p.CloseRead();
+    }
+    auto future = got.get_future();
+    ASSERT_EQ(future.wait_for(std::chrono::milliseconds(kWaitMs)), std::future_status::ready);
+    EXPECT_EQ(future.get(), Reactor::kHangUp);
+    reactor.Invoke([&] { reactor.Remove(watched); });
+  }
 }
 
 TEST_F(ReactorTest, AWatchRemovedDuringARoundGetsNoStaleEvent) {
@@ -252,4 +282,4 @@ TEST(ReactorStop, StopEndsRunAndWorkPostedMeanwhileStillRuns) {
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::hub

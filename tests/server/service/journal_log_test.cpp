@@ -6,7 +6,7 @@
 #include "common/log_file.h"
 #include "support/temp_dir.h"
 
-namespace till {
+namespace till::hub {
 namespace {
 
 TEST(JournalLog, OptionValues) {
@@ -53,4 +53,4 @@ TEST(JournalLog, TheFileIsLeftOutOnlyUnderSystemdWithOnly) {
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::hub

@@ -15,7 +15,7 @@
 #include "server/settings/settings_file_image.h"
 #include "support/temp_dir.h"
 
-namespace till {
+namespace till::hub {
 namespace {
 
 namespace fs = std::filesystem;
@@ -370,4 +370,4 @@ TEST_F(SettingsFile, SymlinkedFileStaysALink) {
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::hub

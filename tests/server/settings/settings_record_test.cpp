@@ -8,7 +8,7 @@
 #include "server/settings/server_settings.h"
 #include "server/settings/settings_file_image.h"
 
-namespace till {
+namespace till::hub {
 namespace {
 
 std::vector<uint8_t> BytesOf(const ServerSettings& s) {
@@ -129,4 +129,4 @@ TEST(SettingsRecord, PlausibilityAcceptsWhatTheServerWritesOnly) {
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::hub

@@ -11,7 +11,7 @@
 #include "server/settings/settings_file.h"
 #include "support/temp_dir.h"
 
-namespace till {
+namespace till::hub {
 namespace {
 
 constexpr int kBulgarian = 1;  // code table 1: PC code page CP1251
@@ -120,4 +120,4 @@ TEST_F(AccessSetupTest, TextTheCodePageCannotHoldIsRefusedAndChangesNothing) {
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::hub

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace till {
+namespace till::hub {
 namespace {
 
 TEST(AdminPrompt, EmptyPasswordOpensAtOnceWithoutPrompt) {
@@ -65,4 +65,4 @@ TEST(AdminPrompt, GivenPasswordIsComparedExactly) {
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::hub

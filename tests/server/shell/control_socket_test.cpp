@@ -23,7 +23,7 @@
 #include "server/settings/server_settings.h"
 #include "support/temp_dir.h"
 
-namespace till {
+namespace till::hub {
 namespace {
 
 // A messenger served by a reactor in a thread of its own.
@@ -170,4 +170,4 @@ TEST(PasswordCommand, MissingInputChangesNothing) {
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::hub

@@ -13,7 +13,7 @@
 #include "server/shell/param_list.h"
 #include "support/temp_dir.h"
 
-namespace till {
+namespace till::hub {
 namespace {
 
 TEST(ParamList, NamesValuesAndPrefixes) {
@@ -117,4 +117,4 @@ TEST(SelfMessenger, RequestAndAnswerOverTheSocket) {
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::hub

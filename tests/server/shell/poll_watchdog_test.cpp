@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace till {
+namespace till::hub {
 namespace {
 
 constexpr int64_t kLimit = 1000;
@@ -55,4 +55,4 @@ TEST(PollWatchdog, ANewThreadStartsItsCountAnew) {
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::hub

@@ -4,7 +4,7 @@
 
 #include "server/shell/status_monitor.h"
 
-namespace till {
+namespace till::hub {
 namespace {
 
 class StatusMonitorTest : public ::testing::Test {
@@ -126,4 +126,4 @@ TEST_F(StatusMonitorTest, ShowSelectsStatusPageRefreshesAndRunsTimer) {
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::hub

@@ -10,6 +10,7 @@
 #include "tool/cli/cli_on_hub.h"
 
 namespace till::test {
+using namespace till::sim;
 namespace {
 
 TEST_F(CliOnHub, FileThatIsNoPageFileIsRefusedAndTheEcrHearsNothing) {

@@ -10,6 +10,7 @@
 #include "tool/cli/cli_process.h"
 
 namespace till::test {
+using namespace till::sim;
 
 class CliOnHub : public HubOnSimLine {
  protected:

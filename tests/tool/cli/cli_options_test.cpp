@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace till {
+namespace till::prog {
 namespace {
 
 TEST(CliOptions, RowListsExpandSortAndRefuseNonsense) {
@@ -37,4 +37,4 @@ TEST(CliOptions, ServerAddressWithAndWithoutPort) {
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::prog

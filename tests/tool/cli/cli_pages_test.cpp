@@ -14,7 +14,7 @@
 #include "tool/shell/config_home.h"
 #include "tool/shell/ecr_model.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 class CliPages : public ::testing::Test {
@@ -129,4 +129,4 @@ TEST_F(CliPages, GotoAliasRunsGotoLine) {
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::prog

@@ -8,6 +8,7 @@
 #include "tool/cli/cli_process.h"
 
 namespace till::test {
+using namespace till::sim;
 namespace {
 
 class CliProcess : public ::testing::Test {

@@ -8,7 +8,7 @@
 #include "tool/shell/config_home.h"
 #include "tool/shell/tillprog_settings.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 struct Record {
@@ -198,4 +198,4 @@ TEST_F(CliRunTest, ConnectionComesFromSettingsAndTheRunsOptions) {
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::prog

@@ -11,6 +11,7 @@
 #include "tool/cli/cli_process.h"
 
 namespace till::test {
+using namespace till::sim;
 namespace {
 
 using namespace std::chrono_literals;

@@ -19,6 +19,7 @@
 #include "tool/shell/frame_class.h"
 
 namespace till::test {
+using namespace till::prog;
 
 inline void EnsureApplication() {
   if (QApplication::instance()) return;
@@ -50,8 +51,8 @@ class FakeFrame : public TfrmBaseFrame {
                            {"Active", FieldType::Boolean},
                            {"Total", FieldType::Integer}});
     MemTable.SetPrimaryIndex("ByCode", {"Code"});
-    MemTable.AfterInsert = [](::till::MemTable& t) { t.SetString("Name", "New"); };
-    MemTable.BeforePost = [](::till::MemTable& t) {
+    MemTable.AfterInsert = [](::till::prog::MemTable& t) { t.SetString("Name", "New"); };
+    MemTable.BeforePost = [](::till::prog::MemTable& t) {
       if (t.AsString("Name") == "bad") throw std::runtime_error("Name is bad");
     };
     Columns = {{"Code", "Code", 50, false, "", true},

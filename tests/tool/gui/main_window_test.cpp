@@ -26,6 +26,7 @@
 #include "tool/gui/mem_table_model.h"
 
 namespace till::test {
+using namespace till::prog;
 namespace {
 
 class MainWindowTest : public ::testing::Test {

@@ -17,6 +17,7 @@
 #include "tool/gui/mem_table_model.h"
 
 namespace till::test {
+using namespace till::prog;
 namespace {
 
 enum Col { cCode, cName, cPrice, cActive, cTotal };

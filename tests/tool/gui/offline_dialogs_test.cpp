@@ -40,6 +40,7 @@
 #include "tool/offline/text_lines.h"
 
 namespace till::test {
+using namespace till::prog;
 namespace {
 
 namespace fs = std::filesystem;

@@ -18,6 +18,7 @@
 #include "tool/gui/small_progress_form.h"
 
 namespace till::test {
+using namespace till::prog;
 namespace {
 
 // Reports "Row n" until cancelled, or for Rows rows; throws FailText at row FailAt, or after a

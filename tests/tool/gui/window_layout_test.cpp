@@ -36,6 +36,7 @@
 #include "tool/shell/window_place.h"
 
 namespace till::test {
+using namespace till::prog;
 namespace {
 
 // A page with as many ECR and file actions as the item database page has.

@@ -16,6 +16,7 @@
 #include "support/hub_client.h"
 
 namespace till::test {
+using namespace till::prog;
 namespace {
 
 // A connected pair of stream sockets; the test writes on one end, the code reads on the other.

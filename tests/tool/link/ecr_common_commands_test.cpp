@@ -8,6 +8,7 @@
 #include "fake_hub.h"
 
 namespace till::test {
+using namespace till::prog;
 namespace {
 
 // A session on a fake server that answers every command with the text the test sets.

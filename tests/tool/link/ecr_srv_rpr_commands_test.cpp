@@ -10,6 +10,7 @@
 #include "fake_hub.h"
 
 namespace till::test {
+using namespace till::prog;
 namespace {
 
 TEST(EcrSrvRPRCommands, OpenSessionTakesSet5AndRunCommandRepeatsOnLineErrors) {

@@ -6,7 +6,7 @@
 #include "tool/offline/cmd_file_captions.h"
 #include "tool/offline/offline_error.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 using test::MakeFile;
@@ -141,4 +141,4 @@ TEST(CmdContentsList, AMissingCopyStopsTheSaveWithoutACmdFile) {
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::prog

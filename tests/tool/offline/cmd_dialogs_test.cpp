@@ -8,7 +8,7 @@
 #include "tool/offline/offline_error.h"
 #include "tool/offline/print_text_logic.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 using test::MakeFile;
@@ -201,4 +201,4 @@ TEST_F(CmdDialogs, LoadRefusesExecNamesOutsideTheFolder) {
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::prog

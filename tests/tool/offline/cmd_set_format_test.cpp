@@ -8,7 +8,7 @@
 #include "tool/offline/offline_error.h"
 #include "tool/offline/plain_file_name.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 using test::Lines;
@@ -138,4 +138,4 @@ TEST(CmdFileBuilder, ModeZeroWithOneReportFileGivesThreeEntries) {
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::prog

@@ -13,7 +13,7 @@
 #include "tool/offline/offline_cli.h"
 #include "tool/offline/offline_error.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 using test::FtpServer;
@@ -318,4 +318,4 @@ TEST_F(FtpRoundTrip, CliVerbsExplainThemselvesAndRefuseBadLines) {
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::prog

@@ -8,6 +8,7 @@
 #include "tool/offline/text_lines.h"
 
 namespace till::test {
+using namespace till::prog;
 
 inline std::filesystem::path MakeFile(const std::filesystem::path& folder, const std::string& name,
                                       const std::vector<std::string>& lines) {

@@ -26,6 +26,8 @@
 #include "support/test_frame_host.h"
 
 namespace till::test {
+using namespace till::prog;
+using namespace till::sim;
 namespace {
 
 constexpr int kEcr = 3;

@@ -7,7 +7,7 @@
 #include "tool/offline/response_rewrite.h"
 #include "tool/offline/sd_card.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 using test::MakeFile;
@@ -92,4 +92,4 @@ TEST(SdCard, ImportRewritesEveryListedFileAndRefusesPathsOutside) {
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::prog

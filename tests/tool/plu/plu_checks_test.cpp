@@ -8,6 +8,7 @@
 #include "tool/plu/plu_table_frame.h"
 
 namespace till::test {
+using namespace till::prog;
 namespace {
 
 using Value = std::variant<int64_t, std::string>;

@@ -14,6 +14,8 @@
 #include "tool/shell/csv_table_format.h"
 
 namespace till::test {
+using namespace till::prog;
+using namespace till::sim;
 namespace {
 
 class PluHub : public HubOnSimLine {

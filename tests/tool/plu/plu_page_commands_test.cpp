@@ -7,6 +7,7 @@
 #include "tool/plu/plu_table_frame.h"
 
 namespace till::test {
+using namespace till::prog;
 namespace {
 
 void SetRow(MemTable& t, int64_t line, int64_t plu, const std::string& name, const std::string& bar = {}) {

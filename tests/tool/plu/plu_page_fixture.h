@@ -9,6 +9,7 @@
 #include "tool/shell/frame_class.h"
 
 namespace till::test {
+using namespace till::prog;
 
 inline std::unique_ptr<TfrmBaseFrame> MakePage(IFrameHost& host, const std::string& className, int itemLines) {
   const TFrameClass* c = FindFrameClass(className);

@@ -4,7 +4,7 @@
 #include "tool/plu/plu_item_text.h"
 #include "tool/plu/plu_line_text.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 TEST(PluBarcode, SplitForTheEcrAndJoinBackRoundTrips) {
@@ -132,4 +132,4 @@ TEST(PluItemText, DatabaseRequestsAnswersAndFileLines) {
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::prog

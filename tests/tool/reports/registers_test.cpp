@@ -9,6 +9,7 @@
 #include "tool/reports/register_fields.h"
 
 namespace till::test {
+using namespace till::prog;
 namespace {
 
 std::vector<std::string> FieldNames(const MemTable& t) {

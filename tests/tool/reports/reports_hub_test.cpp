@@ -12,6 +12,8 @@
 #include "support/test_frame_host.h"
 
 namespace till::test {
+using namespace till::prog;
+using namespace till::sim;
 namespace {
 
 std::vector<std::string> Rows(MemTable& t) {

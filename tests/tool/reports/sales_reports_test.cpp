@@ -10,6 +10,7 @@
 #include "tool/reports/item_report_line.h"
 
 namespace till::test {
+using namespace till::prog;
 namespace {
 
 std::vector<std::string> Rows(MemTable& t) {

@@ -4,6 +4,7 @@
 #include "tool/shell/access_keys.h"
 
 namespace till::test {
+using namespace till::prog;
 namespace {
 
 TEST(AccessKeys, EachCaptionGetsALetterOfItsOwnFirstLettersOfWordsFirst) {

@@ -5,7 +5,7 @@
 #include "support/temp_dir.h"
 #include "support/test_frame_host.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 class TablePage : public TfrmBaseFrame {
@@ -98,4 +98,4 @@ TEST(BaseFrame, ActionWithoutHintShowsItsCaption) {
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::prog

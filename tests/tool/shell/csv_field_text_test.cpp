@@ -4,7 +4,7 @@
 #include "tool/shell/field_text.h"
 #include "tool/shell/mem_table_error.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 TEST(CsvFieldText, ReadsTheFileTextsAndWritesThemBackInTheFileForm) {
@@ -58,4 +58,4 @@ TEST(CsvFieldText, RefusalNamesTheText) {
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::prog

@@ -10,7 +10,7 @@
 #include "tests/tool/shell/mem_table_fixture.h"
 #include "tool/shell/csv_table_format.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 using test::Keys;
@@ -194,4 +194,4 @@ TEST(CsvLoad, PricesHaveTwoDecimalsInFilesAndMoreAreRefusedNotRounded) {
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::prog

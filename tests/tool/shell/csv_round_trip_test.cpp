@@ -7,7 +7,7 @@
 #include "tool/shell/csv_table_format.h"
 #include "tool/shell/field_text.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 std::unique_ptr<MemTable> MakeAllTypes() {
@@ -95,4 +95,4 @@ TEST(CsvRoundTrip, FileErrorsCarryTheSystemText) {
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::prog

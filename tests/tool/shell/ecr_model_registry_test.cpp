@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace till {
+namespace till::prog {
 namespace {
 
 std::vector<std::string> Pages(const TEcrModel& m) {
@@ -70,4 +70,4 @@ TEST(EcrModelRegistry, NamesMatchExactlyAndUnknownPositionsGiveTheFirstModel) {
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::prog

@@ -10,7 +10,7 @@
 #include "tool/shell/ecr_model.h"
 #include "tool/shell/frame_class.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 TEST(HelpTopic, AnchorOfEveryKindOfPageCaption) {
@@ -83,4 +83,4 @@ TEST(HelpTopic, EveryPageOfEveryModelHasItsSectionInBothManuals) {
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::prog

@@ -14,6 +14,7 @@
 #include "tool/shell/main_logic.h"
 
 namespace till::test {
+using namespace till::prog;
 
 class FakePage : public TfrmBaseFrame {
  public:
@@ -24,7 +25,7 @@ class FakePage : public TfrmBaseFrame {
                            {"Since", FieldType::Date, 0, false},
                            {"Active", FieldType::Boolean, 0, false}});
     MemTable.SetPrimaryIndex("byCode", {"Code"});
-    MemTable.BeforePost = [this](till::MemTable& t) {
+    MemTable.BeforePost = [this](till::prog::MemTable& t) {
       if (t.AsString("Name").find('!') != std::string::npos) throw std::runtime_error("No \"!\" in names");
       if (shortNames && t.AsString("Name").size() > 3) throw std::runtime_error("Names have 3 letters here");
     };

@@ -6,7 +6,7 @@
 #include "tool/shell/csv_table_format.h"
 #include "tool/shell/main_logic_fixture.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 using test::MainLogicTest;
@@ -387,4 +387,4 @@ TEST_F(MainLogicTest, TitleCarriesThreePartsOfTheVersion) {
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::prog

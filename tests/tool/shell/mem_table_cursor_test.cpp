@@ -3,7 +3,7 @@
 
 #include "tests/tool/shell/mem_table_fixture.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 using test::AddItem;
@@ -129,4 +129,4 @@ TEST(MemTableCursor, NumbersOutsideTheirFieldAreRefused) {
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::prog

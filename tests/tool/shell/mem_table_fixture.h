@@ -7,6 +7,7 @@
 #include "tool/shell/mem_table.h"
 
 namespace till::test {
+using namespace till::prog;
 
 inline std::unique_ptr<MemTable> MakeItemTable() {
   auto table = std::make_unique<MemTable>(std::vector<MemFieldDef>{

@@ -5,7 +5,7 @@
 
 #include "tests/tool/shell/mem_table_fixture.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 using test::AddItem;
@@ -112,4 +112,4 @@ TEST(MemTableHooks, SetOutsideEditIsRefused) {
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::prog

@@ -7,7 +7,7 @@
 
 #include "tests/tool/shell/mem_table_fixture.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 using test::AddItem;
@@ -139,4 +139,4 @@ TEST(MemTableIndex, IndexOverRowsWithDuplicatesIsRefusedAndTheOldOrderKept) {
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::prog

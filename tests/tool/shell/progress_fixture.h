@@ -22,6 +22,7 @@
 #include "tool/shell/sm_progress_thread.h"
 
 namespace till::test {
+using namespace till::prog;
 
 // Reports each status, then runs the optional failure.
 template <class Base>

@@ -9,6 +9,7 @@
 #include "tool/shell/progress_meter.h"
 
 namespace till::test {
+using namespace till::prog;
 namespace {
 
 using Clock = ProgressMeter::Clock;

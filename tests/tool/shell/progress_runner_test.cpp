@@ -6,6 +6,7 @@
 #include "tool/shell/terminal_progress_runner.h"
 
 namespace till::test {
+using namespace till::prog;
 namespace {
 
 TEST(ProgressRunner, TerminalLineShowsEachStatusInPlaceAndEndsTheLine) {

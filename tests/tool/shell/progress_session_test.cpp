@@ -12,6 +12,7 @@
 #include "tool/shell/terminal_progress_runner.h"
 
 namespace till::test {
+using namespace till::prog;
 namespace {
 
 // Takes the ECR, then never answers a command: a worker's read blocks until it is cancelled.

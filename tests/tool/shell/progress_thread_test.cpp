@@ -8,6 +8,7 @@
 #include "tool/shell/ecr_base_progress_thread.h"
 
 namespace till::test {
+using namespace till::prog;
 namespace {
 
 TEST(ProgressThread, ReportsStatusesInOrderAndCallsOnDoneOnce) {

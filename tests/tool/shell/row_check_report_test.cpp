@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace till {
+namespace till::prog {
 namespace {
 
 std::vector<std::string> Texts(const std::vector<TEcrTextFinding>& findings, bool refused) {
@@ -59,4 +59,4 @@ TEST(EcrTextCheck, FindingsNameTheirLineOrRow) {
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::prog

@@ -14,7 +14,7 @@
 #include "common/credentials/credential_protector.h"
 #include "tool/shell/older_ftp_password.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 class SettingsFile : public ::testing::Test {
@@ -262,4 +262,4 @@ TEST(CredentialProtector, SealsWithANewNonceAndRefusesTamperedText) {
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::prog

@@ -7,6 +7,7 @@
 #include "tool/shell/window_place.h"
 
 namespace till::test {
+using namespace till::prog;
 namespace {
 
 TEST(WindowPlace, StoredPlacesAreMadeToFitTheScreen) {

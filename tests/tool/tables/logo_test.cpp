@@ -7,6 +7,7 @@
 #include "tool/tables/logo_bitmap.h"
 
 namespace till::test {
+using namespace till::prog;
 namespace {
 
 constexpr uint32_t kBlack = 0xFF000000u;

@@ -7,6 +7,7 @@
 #include "tool/tables/one_row_alt_currency_rate.h"
 
 namespace till::test {
+using namespace till::prog;
 namespace {
 
 TEST(AltCurrencyRate, ReadFormatsTheDigitsWithThePointPosition) {

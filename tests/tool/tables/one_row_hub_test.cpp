@@ -4,6 +4,8 @@
 #include "sim/ecr_tables.h"
 
 namespace till::test {
+using namespace till::prog;
+using namespace till::sim;
 namespace {
 
 class OneRowOnHub : public HubOnSimLine {

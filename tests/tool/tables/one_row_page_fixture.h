@@ -11,6 +11,7 @@
 #include "tool/tables/one_row_table_frame.h"
 
 namespace till::test {
+using namespace till::prog;
 
 inline std::unique_ptr<TfrmFrameOneRowTable> MakeOneRowPage(const std::string& className, IFrameHost& host) {
   const TFrameClass* frameClass = FindFrameClass(className);

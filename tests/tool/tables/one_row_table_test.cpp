@@ -7,6 +7,7 @@
 #include "tool/shell/ecr_model.h"
 
 namespace till::test {
+using namespace till::prog;
 namespace {
 
 TEST(OneRowTable, EveryOneRowClassOfTheRegistryIsRegistered) {

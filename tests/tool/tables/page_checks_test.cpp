@@ -11,6 +11,7 @@
 #include "tool/tables/date_time_frame.h"
 
 namespace till::test {
+using namespace till::prog;
 namespace {
 
 class PageChecks : public PageTest {};

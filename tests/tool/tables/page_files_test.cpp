@@ -11,6 +11,7 @@
 #include "tool/tables/payments_frame.h"
 
 namespace till::test {
+using namespace till::prog;
 namespace {
 
 using PageMaker = std::function<std::unique_ptr<TfrmBaseFrame>(IFrameHost&)>;

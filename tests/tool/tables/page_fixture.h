@@ -13,6 +13,7 @@
 #include "tool/shell/base_frame.h"
 
 namespace till::test {
+using namespace till::prog;
 
 using RowTexts = std::vector<std::pair<std::string, std::string>>;  // field, text
 

@@ -14,6 +14,8 @@
 #include "tool/tables/date_time_frame.h"
 
 namespace till::test {
+using namespace till::prog;
+using namespace till::sim;
 namespace {
 
 class TablesOnSim : public HubOnSimLine {
