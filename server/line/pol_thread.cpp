@@ -273,7 +273,7 @@ int TPolThread::PickEcr() {
   // Only an ECR that is there needs the line kept free of the silent ones; without one, every
   // ECR keeps its plain turn.
   if (answering == 0) return NextEcr();
-  if (const int due = silent_.DueProbe(list, TickMs()); due != 0) return due;
+  if (const int due = silent_.DueProbe(list, Clock ? Clock() : TickMs()); due != 0) return due;
   // The answering ECRs in their order; the silent ones get the tries above.
   for (int i = 0; i < kMaxPolledEcrs; ++i) {
     const int n = NextEcr();
