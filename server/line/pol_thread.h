@@ -99,7 +99,6 @@ class TPolThread {
  private:
   void Execute(std::stop_token stop);
   void Poll(std::stop_token stop);
-  void ApplyRealTime();
   // The next ECR to take: the list's rotation without the silent ECRs, with one of those
   // now and then; -1 when the list is empty.
   int PickEcr();
