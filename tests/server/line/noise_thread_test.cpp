@@ -7,7 +7,6 @@
 #include <thread>
 #include <vector>
 
-#include "common/ticks.h"
 #include "link_fixture.h"
 #include "server/line/frames.h"
 #include "server/line/noise_thread.h"
