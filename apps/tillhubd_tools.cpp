@@ -211,6 +211,7 @@ int RunTestLine(const Args& args, const LineSetup& line, const sigset_t& signals
   std::cout << "Test line: ECR " << *ecrNo << "\nport: " << line.portName << "  speed: " << line.speed
             << " (" << line.device << ")" << std::endl;
   till::hub::TTestEngine engine(*ecrNo, &link);
+  engine.RealTime = true;
   engine.Start(args.count);
   auto lastShown = std::chrono::steady_clock::now();
   int stoppedBy = 0;

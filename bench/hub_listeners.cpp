@@ -36,15 +36,10 @@ void Print(const char* name, const Phase& p) {
 }
 
 int Run(double seconds) {
-  std::vector<int> ecrs;
-  for (int n = 1; n <= kEcrs; ++n) ecrs.push_back(n);
+  const std::vector<int> ecrs = EcrsUpTo(kEcrs);
   HubRig rig(kSpeed, true, ecrs, false);
   Crowd crowd(rig.port);
-
-  const std::size_t sales = crowd.Connect();
-  for (int n : ecrs) {
-    if (crowd.Ask(sales, 1, 1, static_cast<uint8_t>(n), "") != 0) throw std::runtime_error("the take of SET 1 failed");
-  }
+  crowd.SalesClient(ecrs);
   Feeder feeder(rig.sim, kEcrs);
   crowd.Start();
   const Phase alone = Measure(rig.sim, feeder, crowd, seconds);
@@ -85,15 +80,5 @@ int Run(double seconds) {
 }  // namespace till::bench
 
 int main(int argc, char** argv) {
-  const double seconds = argc > 1 ? std::atof(argv[1]) : 15.0;
-  if (seconds <= 0) {
-    std::fprintf(stderr, "usage: hub_listeners [seconds per phase]\n");
-    return 2;
-  }
-  try {
-    return till::bench::Run(seconds);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "hub_listeners: %s\n", e.what());
-    return 1;
-  }
+  return till::bench::BenchMain(argc, argv, "hub_listeners", "[seconds per phase]", 15.0, till::bench::Run);
 }

@@ -6,6 +6,8 @@
 #include <stdlib.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -25,6 +27,32 @@ inline void FindServerProgram() {
   if (std::getenv("TILL_BIN_DIR")) return;
   const auto bin = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin";
   setenv("TILL_BIN_DIR", bin.c_str(), 0);
+}
+
+// The main of a benchmark: its one argument, a positive number (fallback without one), goes to
+// run, which returns the exit status; an argument that is no positive number is a usage error
+// (2), an exception ends it with its text (1).
+template <typename Number, typename Run>
+int BenchMain(int argc, char** argv, const char* name, const char* usage, Number fallback, Run run) {
+  const Number value = argc > 1 ? static_cast<Number>(std::atof(argv[1])) : fallback;
+  if (value <= 0) {
+    std::fprintf(stderr, "usage: %s %s\n", name, usage);
+    return 2;
+  }
+  try {
+    FindServerProgram();
+    return run(value);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", name, e.what());
+    return 1;
+  }
+}
+
+// ECRs 1 to count.
+inline std::vector<int> EcrsUpTo(int count) {
+  std::vector<int> ecrs;
+  for (int n = 1; n <= count; ++n) ecrs.push_back(n);
+  return ecrs;
 }
 
 class HubRig {

@@ -132,16 +132,5 @@ int Run(int reads) {
 }  // namespace till::bench
 
 int main(int argc, char** argv) {
-  const int reads = argc > 1 ? std::atoi(argv[1]) : 300;
-  if (reads <= 0) {
-    std::fprintf(stderr, "usage: hub_silent_ecrs [reads]\n");
-    return 2;
-  }
-  try {
-    till::bench::FindServerProgram();
-    return till::bench::Run(reads);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "hub_silent_ecrs: %s\n", e.what());
-    return 1;
-  }
+  return till::bench::BenchMain(argc, argv, "hub_silent_ecrs", "[reads]", 300, till::bench::Run);
 }

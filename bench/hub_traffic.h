@@ -77,6 +77,18 @@ class Crowd {
     }
   }
 
+  // A new connection that takes SET 1 of every ECR given, as a shop's sales application does;
+  // only while stopped.
+  std::size_t SalesClient(const std::vector<int>& ecrs) {
+    const std::size_t sales = Connect();
+    for (int n : ecrs) {
+      if (Ask(sales, 1, 1, static_cast<uint8_t>(n), "") != 0) {
+        throw std::runtime_error("the take of SET 1 of ECR " + std::to_string(n) + " failed");
+      }
+    }
+    return sales;
+  }
+
   void Start() {
     stop_ = false;
     thread_ = std::thread([this] { Drain(); });

@@ -131,13 +131,7 @@ int SaveAndLoad(Figures& figures) {
 }  // namespace till::bench
 
 int main(int argc, char** argv) {
-  const int items = argc > 1 ? std::atoi(argv[1]) : 8500;
-  if (items <= 0) {
-    std::fprintf(stderr, "usage: tool_read_items [items]\n");
-    return 2;
-  }
-  try {
-    till::bench::FindServerProgram();
+  return till::bench::BenchMain(argc, argv, "tool_read_items", "[items]", 8500, [](int items) {
     till::bench::Figures figures;
     int status = till::bench::SaveAndLoad(figures);
     if (status == 0) status = till::bench::ReadItems(items, figures);
@@ -145,8 +139,5 @@ int main(int argc, char** argv) {
       std::printf("RESULT ratio=%.3f save_s=%.3f load_s=%.3f\n", figures.ratio, figures.saveS, figures.loadS);
     }
     return status;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "tool_read_items: %s\n", e.what());
-    return 1;
-  }
+  });
 }

@@ -103,15 +103,5 @@ int Run(int operators) {
 }  // namespace till::bench
 
 int main(int argc, char** argv) {
-  const int operators = argc > 1 ? std::atoi(argv[1]) : 1000;
-  if (operators <= 0) {
-    std::fprintf(stderr, "usage: tool_read_operators [operators]\n");
-    return 2;
-  }
-  try {
-    return till::bench::Run(operators);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "tool_read_operators: %s\n", e.what());
-    return 1;
-  }
+  return till::bench::BenchMain(argc, argv, "tool_read_operators", "[operators]", 1000, till::bench::Run);
 }

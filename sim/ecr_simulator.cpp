@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -203,6 +205,11 @@ void EcrSimulator::SetAnswerDelay(int ecrNo, int ms) {
   if (SimEcr* ecr = Find(ecrNo)) ecr->faults.answerDelayMs = ms;
 }
 
+void EcrSimulator::SetRealTime(bool on) {
+  std::lock_guard lock(mutex_);
+  realTime_ = on;
+}
+
 void EcrSimulator::SetByteLog(bool on) {
   std::lock_guard lock(mutex_);
   byteLog_ = on;
@@ -244,6 +251,11 @@ bool EcrSimulator::WaitUntil(const std::function<bool()>& condition, std::chrono
 
 void EcrSimulator::Run() {
   std::unique_lock lock(mutex_);
+  if (realTime_) {
+    sched_param param{};
+    param.sched_priority = sched_get_priority_min(SCHED_FIFO);
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);  // refused: plain scheduling
+  }
   while (!stop_) {
     if (request_ != LineRequest::None) {
       RunLineRequest(request_);

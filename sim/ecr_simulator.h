@@ -41,6 +41,10 @@ class EcrSimulator {
   // Before Start.
   void SetSpeed(uint32_t speed);
   void SetPace(bool pace);
+  // The simulator's thread asks for real-time scheduling (SCHED_FIFO at the lowest priority),
+  // so that a busy machine does not make it miss the line's answer times; without the right
+  // to it, it runs as any other thread.
+  void SetRealTime(bool on);
   void OpenPty(const std::string& linkPath = {});
   void OpenDevice(const std::string& path);
   std::string LinePath() const;
@@ -124,6 +128,7 @@ class EcrSimulator {
   PtyLine line_;
   uint32_t speed_ = 4800;
   bool pace_ = false;
+  bool realTime_ = false;
   std::thread thread_;
   bool stop_ = false;
   int wakeRead_ = -1;

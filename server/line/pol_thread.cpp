@@ -1,17 +1,14 @@
 #include "server/line/pol_thread.h"
 
-#include <pthread.h>
-#include <sched.h>
-
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <exception>
 
 #include "common/log_file.h"
 #include "common/short_string.h"
 #include "common/stall_point.h"
 #include "common/ticks.h"
+#include "server/line/real_time.h"
 
 namespace till::hub {
 
@@ -205,18 +202,8 @@ void TPolThread::StopNoise() {
 
 // --- the thread body ------------------------------------------------------------------------
 
-void TPolThread::ApplyRealTime() {
-  sched_param param{};
-  param.sched_priority = sched_get_priority_min(SCHED_FIFO);
-  if (const int err = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param); err != 0) {
-    WriteLog(std::string("Poll thread without real-time scheduling: ") + std::strerror(err));
-  } else {
-    WriteLog("Poll thread with real-time scheduling (SCHED_FIFO " + std::to_string(param.sched_priority) + ")");
-  }
-}
-
 void TPolThread::Execute(std::stop_token stop) {
-  if (RealTime) ApplyRealTime();
+  if (RealTime) RunRealTime("Poll thread");
   try {
     Poll(stop);
   } catch (const std::exception& e) {
@@ -273,7 +260,7 @@ int TPolThread::PickEcr() {
   // Only an ECR that is there needs the line kept free of the silent ones; without one, every
   // ECR keeps its plain turn.
   if (answering == 0) return NextEcr();
-  if (const int due = silent_.DueProbe(list, TickMs()); due != 0) return due;
+  if (const int due = silent_.DueProbe(list, Clock ? Clock() : TickMs()); due != 0) return due;
   // The answering ECRs in their order; the silent ones get the tries above.
   for (int i = 0; i < kMaxPolledEcrs; ++i) {
     const int n = NextEcr();

@@ -55,6 +55,9 @@ class TPolThread {
   // Test seam: runs in the poll thread when it has found its list empty, just before it
   // suspends itself.
   std::function<void()> OnListEmpty;
+  // Test seam, set before Resume(): the milliseconds the schedule of the silent ECRs' tries
+  // goes by. Empty: the monotonic tick count.
+  std::function<int64_t()> Clock;
 
   EcrEvent OnOnLineSent;
   EcrEvent OnInLineSent;
@@ -96,7 +99,6 @@ class TPolThread {
  private:
   void Execute(std::stop_token stop);
   void Poll(std::stop_token stop);
-  void ApplyRealTime();
   // The next ECR to take: the list's rotation without the silent ECRs, with one of those
   // now and then; -1 when the list is empty.
   int PickEcr();

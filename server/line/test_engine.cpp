@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "server/line/link_result.h"
+#include "server/line/real_time.h"
 
 namespace till::hub {
 
@@ -85,6 +86,7 @@ void TTestEngine::Count(LinkResult result) {
 
 void TTestEngine::Execute(uint32_t count) {
   std::string error;
+  if (RealTime) RunRealTime("Line test");
   try {
     if (!link_) throw std::logic_error(std::string(kNoLinkAssigned));
     link_->Open();

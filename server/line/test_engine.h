@@ -33,6 +33,10 @@ class TTestEngine {
   TTestEngine(const TTestEngine&) = delete;
   TTestEngine& operator=(const TTestEngine&) = delete;
 
+  // Before Start(): the thread asks for real-time scheduling, so that what it counts is the
+  // line's doing and not a busy machine's (see RunRealTime).
+  bool RealTime = false;
+
   // Runs until stopped, or until count take frames have gone out when count is above 0.
   void Start(uint32_t count = 0);
   void Terminate();  // returns at once

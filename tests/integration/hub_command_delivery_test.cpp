@@ -3,6 +3,7 @@
 // when the port goes while the ECR works on it.
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "hub_fixture.h"
@@ -90,8 +91,13 @@ TEST_F(HubCommandDelivery, CommandOnTheLineWhenThePortGoesGetsOneTimeOutAnswer) 
   Take(*tool, 5, 1);
   tool->Send(5, 4, 1, "2;1;");
   ASSERT_TRUE(sim.WaitUntil([&] { return sim.Ecr(1)->commandsHandled > 0; }, std::chrono::seconds(10)));
-  auto state = tool->Ask(5, 7, 1);
-  ASSERT_TRUE(state);
+  // Handed to the ECR once the server has read the ECR's acknowledgement, which may still be
+  // on its way when the ECR already works on the command.
+  std::optional<ClientMessage> state;
+  ASSERT_TRUE(WaitFor([&] {
+    state = tool->Ask(5, 7, 1);
+    return state && state->Code != 101;
+  }, 10000)) << "still queued";
   EXPECT_EQ(state->Cmd, 7);
   EXPECT_EQ(state->Code, 102);
 

@@ -26,6 +26,7 @@ class HubOnSimLine : public ::testing::Test {
   void SetUp() override {
     sim.OpenPty((home / "line").string());
     for (int n : {1, 2, 3}) sim.AddEcr(n, kSerial + n);
+    sim.SetRealTime(true);  // the server's poll thread is real-time too: answers keep their times
     sim.Start();
     StartHub();
   }

@@ -17,6 +17,7 @@ class HubTools : public HubOnSimLine {
   void SetUp() override {
     sim.OpenPty(Line());
     for (int n : {1, 2}) sim.AddEcr(n, kSerial + n);
+    sim.SetRealTime(true);  // as the line test itself: a busy machine makes no late answer
     sim.Start();
   }
 

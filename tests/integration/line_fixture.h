@@ -33,6 +33,8 @@ class LineOnSimulator : public ::testing::Test {
     SetLogLocation(logDir.path(), "tillhub");
     OpenLog();
     sim.SetByteLog(true);
+    // Both ends of the line keep its answer times on a busy machine, where they may.
+    sim.SetRealTime(true);
     sim.SetCommandHandler([this](int ecrNo, const std::string& block) -> std::optional<std::string> {
       std::lock_guard lock(commandsLock);
       commands.emplace_back(ecrNo, block);
@@ -45,6 +47,7 @@ class LineOnSimulator : public ::testing::Test {
     link.Open();
     thread = std::make_unique<TPolThread>();
     thread->Link = &link;
+    thread->RealTime = true;
     thread->OnInLineReady = events.Recorder("InLineReady");
     thread->OnInLineSent = events.Recorder("InLineSent");
     thread->OnInLineAnswer = events.Recorder("InLineAnswer");

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <memory>
 #include <mutex>
@@ -170,43 +171,94 @@ TEST_F(LinePoll, RefusedOnLineBlockStaysWithEcrAndIsTakenLater) {
 struct FreeFrameCase {
   const char* name;
   bool ecr3Answers;
-  std::vector<std::string> rounds;  // frames from the first take of ECR 3 on
+  std::vector<std::string> rounds;  // frames from the first take on
+  // Once the silent ECRs' try is due: the frames from that try on; empty where ECR 5 never
+  // leaves the rotation.
+  std::vector<std::string> probe;
 };
 
 void PrintTo(const FreeFrameCase& c, std::ostream* os) { *os << c.name; }
 
-class LineFreeFrames : public LineOnSimulator, public ::testing::WithParamInterface<FreeFrameCase> {};
+// `count` frames from the first `from` at or after index `skip`; fewer when they have not all
+// come yet.
+std::vector<std::string> FramesFrom(const std::vector<std::string>& frames, std::size_t skip, const std::string& from,
+                                    std::size_t count) {
+  const auto begin = frames.begin() + static_cast<std::ptrdiff_t>(std::min(skip, frames.size()));
+  const auto at = std::find(begin, frames.end(), from);
+  return {at, at + std::min<std::ptrdiff_t>(frames.end() - at, static_cast<std::ptrdiff_t>(count))};
+}
+
+class LineFreeFrames : public LineOnSimulator, public ::testing::WithParamInterface<FreeFrameCase> {
+ protected:
+  // Starts the thread on an empty list and adds the ECRs while it is held on its way to
+  // suspend itself, so that its very first turn sees them all.
+  void PollFromTheStart(const std::vector<int>& ecrs) {
+    struct Gate {
+      std::mutex lock;
+      std::condition_variable changed;
+      bool held = false;
+      bool released = false;
+    };
+    auto gate = std::make_shared<Gate>();
+    thread->OnListEmpty = [gate] {
+      std::unique_lock lock(gate->lock);
+      if (gate->held) return;  // only the first time
+      gate->held = true;
+      gate->changed.notify_all();
+      gate->changed.wait(lock, [&] { return gate->released; });
+    };
+    thread->Resume();
+    std::unique_lock lock(gate->lock);
+    ASSERT_TRUE(gate->changed.wait_for(lock, kEventWait, [&] { return gate->held; }));
+    for (int n : ecrs) thread->AddEcr(n);
+    gate->released = true;
+    gate->changed.notify_all();
+  }
+};
 
 TEST_P(LineFreeFrames, OnePerRoundOfSilentEcrsAndOneAfterEverySuccessfulTake) {
   const FreeFrameCase& c = GetParam();
-  if (std::string(c.name) == "ThreeAnswers")
-    GTEST_SKIP() << "when ECR 5 leaves the rotation as silent depends on timing; the order needs a deterministic probe clock";
   sim.AddEcr(3, 1003);
   sim.AddEcr(5, 1005);
   sim.SetSilent(3, !c.ecr3Answers);
   sim.SetSilent(5, true);
-  // The first AddEcr already starts the thread, so the rounds are regular only from the
-  // first take of ECR 3 on.
-  Poll({5, 3});
+  // The schedule of the tries of silent ECRs stands still until the test moves it on.
+  auto now = std::make_shared<std::atomic<int64_t>>(1'000'000);
+  thread->Clock = [now] { return now->load(); };
+  PollFromTheStart({5, 3});
 
-  // Until the frames from the first take of ECR 3 on are all there.
-  ASSERT_TRUE(WaitForSim([&] {
-    const std::vector<std::string> seen = ServerFrames(sim.Trace());
-    const auto at = std::find(seen.begin(), seen.end(), "T3");
-    return seen.end() - at > static_cast<std::ptrdiff_t>(c.rounds.size());
-  }));
+  const auto framesFrom = [&](std::size_t skip, const std::string& from, std::size_t count) {
+    std::vector<std::string> frames;
+    const bool complete = WaitForSim([&] {
+      frames = FramesFrom(ServerFrames(sim.Trace()), skip, from, count);
+      return frames.size() == count;
+    });
+    EXPECT_TRUE(complete) << ::testing::PrintToString(ServerFrames(sim.Trace()));
+    return frames;
+  };
+  EXPECT_EQ(framesFrom(0, "T3", c.rounds.size()), c.rounds) << ::testing::PrintToString(ServerFrames(sim.Trace()));
   const std::vector<std::string> frames = ServerFrames(sim.Trace());
   ASSERT_FALSE(frames.empty());
   EXPECT_EQ(frames.front(), "F") << "polling opens with a free frame";
-  const auto first3 = std::find(frames.begin(), frames.end(), "T3");
-  ASSERT_GE(frames.end() - first3, static_cast<std::ptrdiff_t>(c.rounds.size()));
-  EXPECT_EQ(std::vector<std::string>(first3, first3 + static_cast<std::ptrdiff_t>(c.rounds.size())), c.rounds);
+  if (c.probe.empty()) return;
+
+  // Every frame so far has been seen: the try that the clock now makes due comes after them.
+  const std::size_t seen = static_cast<std::size_t>(std::find(frames.begin(), frames.end(), "T3") - frames.begin()) +
+                           c.rounds.size();
+  now->fetch_add(TSilentEcrs::kProbeIntervalMs);
+  EXPECT_EQ(framesFrom(seen, "T5", c.probe.size()), c.probe) << ::testing::PrintToString(ServerFrames(sim.Trace()));
 }
 
+// ECR 3 answering: ECR 5 keeps its turn until its third miss, then leaves the rotation and is
+// tried once when its try is due.
 INSTANTIATE_TEST_SUITE_P(
     Sequences, LineFreeFrames,
-    ::testing::Values(FreeFrameCase{"BothSilent", false, {"T3", "T5", "F", "T3", "T5", "F", "T3", "T5"}},
-                      FreeFrameCase{"ThreeAnswers", true, {"T3", "F", "T5", "F", "T3", "F", "T5", "F"}}),
+    ::testing::Values(FreeFrameCase{"BothSilent", false, {"T3", "T5", "F", "T3", "T5", "F", "T3", "T5"}, {}},
+                      FreeFrameCase{"ThreeAnswers",
+                                    true,
+                                    {"T3", "F", "T5", "F", "T3", "F", "T5", "F", "T3", "F", "T5", "F", "T3", "F", "T3",
+                                     "F", "T3", "F"},
+                                    {"T5", "F", "T3", "F", "T3", "F", "T3", "F"}}),
     [](const ::testing::TestParamInfo<FreeFrameCase>& param) { return std::string(param.param.name); });
 
 TEST_F(LinePoll, LostPortRaisesOnComErrorAndPollingResumesAfterReopen) {
