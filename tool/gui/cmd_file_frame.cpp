@@ -1,4 +1,5 @@
 #include "tool/gui/cmd_file_frame.h"
+#include "tool/gui/tillprog_translation.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,13 +10,13 @@
 namespace till {
 
 TfrmCMDFile::TfrmCMDFile(QWidget* parent) : QWidget(parent) {
-  lblCaption = new QLabel("Contents of the command file", this);
+  lblCaption = new QLabel(TrText("Contents of the command file"), this);
   lbContents = new QListWidget(this);
   lbContents->setSelectionMode(QAbstractItemView::SingleSelection);
   lblName = new QLabel(this);
   lblName->setStyleSheet("color: red");
-  btnMoveUp = new QPushButton("Move Up", this);
-  btnMoveDown = new QPushButton("Move Down", this);
+  btnMoveUp = new QPushButton(TrText("Move Up"), this);
+  btnMoveDown = new QPushButton(TrText("Move Down"), this);
   connect(lbContents, &QListWidget::currentRowChanged, this, [this] { emit SelectionChanged(SelectedRow()); });
   auto* moves = new QHBoxLayout;
   moves->addWidget(btnMoveUp);
