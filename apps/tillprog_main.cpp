@@ -103,7 +103,7 @@ bool ShootOfflineDialogs(till::TfmMain& window, const QString& folder) {
     // A picture of the listing only: the browser is not connected, so its list is enabled here.
     for (const auto& entry : listing) {
       new QTreeWidgetItem(browser.lvFiles, {QString::fromStdString(entry.name), QString::number(entry.size),
-                                            QString::fromStdString(entry.TypeText()),
+                                            till::TrText(entry.TypeText()),
                                             QString::fromStdString(entry.modified)});
     }
     browser.lvFiles->setEnabled(true);
@@ -160,7 +160,7 @@ int TakeScreenshots(till::TfmMain& window, const QString& folder) {
       QMetaObject::invokeMethod(dialog.btnCancel, "click", Qt::QueuedConnection);
     };
     QObject::connect(&dialog, &till::TSmallProgressForm::StatusShown, &dialog, [grabAndCancel](const QString& text) {
-      if (text == ShowcaseJob::kShownStatus) QTimer::singleShot(0, grabAndCancel);
+      if (text == till::TrText(ShowcaseJob::kShownStatus)) QTimer::singleShot(0, grabAndCancel);
     });
   };
   runner.RunWithProgress(job, "Read ALL item lines from ECR 1");

@@ -1399,5 +1399,29 @@
         <source>Yes</source>
         <translation>Да</translation>
     </message>
+    <message>
+        <source>Additional files</source>
+        <translation>Допълнителни файлове</translation>
+    </message>
+    <message>
+        <source>Command file</source>
+        <translation>Команден файл</translation>
+    </message>
+    <message>
+        <source>Files for programming</source>
+        <translation>Файлове за програмиране</translation>
+    </message>
+    <message>
+        <source>Files for reading</source>
+        <translation>Файлове за четене</translation>
+    </message>
+    <message>
+        <source>Files for reporting</source>
+        <translation>Файлове за отчети</translation>
+    </message>
+    <message>
+        <source>%d x %d dots, %d black; at most %d in one line (the printer&apos;s limit: %d)</source>
+        <translation>%d x %d точки, %d черни; най-много %d на един ред (границата на принтера: %d)</translation>
+    </message>
 </context>
 </TS>

@@ -33,7 +33,7 @@ TfrmCMDFile::TfrmCMDFile(QWidget* parent) : QWidget(parent) {
 void TfrmCMDFile::ShowEntries(const std::vector<TFilePath>& entries, int selected, const std::string& nameLabel) {
   const QSignalBlocker quiet(lbContents);
   lbContents->clear();
-  for (const auto& e : entries) lbContents->addItem(QString::fromStdString(e.Caption));
+  for (const auto& e : entries) lbContents->addItem(TrText(e.Caption));
   lbContents->setCurrentRow(selected);
   if (selected < 0) lbContents->clearSelection();
   lblName->setText(QString::fromStdString(nameLabel));

@@ -174,7 +174,7 @@ TfmCreateCmdFile::TfmCreateCmdFile(CmdSetKind mode, TOfflineSetup setup, QWidget
 void TfmCreateCmdFile::Refresh() {
   const int page = logic_.CurrentPage();
   Pages->setCurrentIndex(page);
-  lblPageTitle->setText(Q(TfmCreateCmdFileLogic::PageTitle(page)));
+  lblPageTitle->setText(TrText(TfmCreateCmdFileLogic::PageTitle(page)));
   if (eSerial->text().toStdString() != logic_.Serial()) eSerial->setText(Q(logic_.Serial()));
   for (int i = 0; i < 4; ++i) FileLists[std::size_t(i)]->ShowFiles(logic_.Files(i));
   btnBack->setEnabled(logic_.BackEnabled());

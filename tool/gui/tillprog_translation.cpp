@@ -72,6 +72,7 @@ const char* const kPatterns[] = {
     QT_TRANSLATE_NOOP("Tillprog", "elapsed %s, %s left"),
     QT_TRANSLATE_NOOP("Tillprog", "elapsed %s, %s per s, %s left"),
     QT_TRANSLATE_NOOP("Tillprog", "ECR Log. No: %d    ECR Server IP: %s    ECR Server Port: %d"),
+    QT_TRANSLATE_NOOP("Tillprog", "%d x %d dots, %d black; at most %d in one line (the printer's limit: %d)"),
     QT_TRANSLATE_NOOP("Tillprog", "Connecting to %s"),
     QT_TRANSLATE_NOOP("Tillprog", "Getting %s"),
     QT_TRANSLATE_NOOP("Tillprog", "Putting %s"),

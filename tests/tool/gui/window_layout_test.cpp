@@ -364,6 +364,8 @@ TEST_F(WindowLayoutTest, BuiltTextsSpeakBulgarianWithTheirNumbers) {
       {"ECR Log. No: 3    ECR Server IP: 10.0.0.5    ECR Server Port: 4999",
        "Лог. № на ЕКА: 3    IP на сървъра: 10.0.0.5    Порт на сървъра: 4999"},
       {"ECR 7 does not answer (code 11), still trying: 4 tries", "ЕКА 7 не отговаря (код 11), нов опит: 4 опита"},
+      {"384 x 64 dots, 2370 black; at most 80 in one line (the printer's limit: 250)",
+       "384 x 64 точки, 2370 черни; най-много 80 на един ред (границата на принтера: 250)"},
       // A message line by line: each line of a known text or pattern in Bulgarian, the others
       // (the system's reason) as they are, the line breaks kept.
       {"Error code: 111\r\nConnection refused\r\n\r\nECR server: 10.0.0.5:4999\r\n"
