@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Pictures of tillhub for review: ecrsim plays a few selling ECRs on a pseudo-terminal, tillhub
-# serves that line under a virtual X server, a client takes SET 1 of the ECRs, and tillhub's
+# serves that line on Qt's offscreen platform (no display needed; with no tray there it shows its
+# small window), a client takes SET 1 of the ECRs, and tillhub's
 # hidden --screenshots option saves the menus, the status window with the served ECRs and each
 # dialog as PNG files into the folder given (default /tmp/tillhub-shots): English there, and
 # Bulgarian in its subfolder bg/.
@@ -9,7 +10,6 @@ cd "$(dirname "$0")/.."
 out=$(realpath -m "${1:-/tmp/tillhub-shots}")
 bin=${TILL_BIN_DIR:-build/bin}
 [ -x "$bin/tillhub" ] || { echo "screenshots: $bin/tillhub is not built" >&2; exit 1; }
-command -v xvfb-run >/dev/null || { echo "screenshots: xvfb-run is missing (scripts/setup.sh)" >&2; exit 1; }
 home=$(mktemp -d /tmp/tillhub-shots-home.XXXXXX)
 ecrs=1,2,3
 pids=()
@@ -39,9 +39,9 @@ shoot() {
     exec /usr/bin/python3 scripts/demo_client.py "$port" "$ecrs" >/dev/null 2>&1 ) &
   client=$!
   pids+=("$client")
-  LANG=$lang LC_ALL= LC_MESSAGES= xvfb-run -a -s "-screen 0 1280x1024x24" \
+  LANG=$lang LC_ALL= LC_MESSAGES= LANGUAGE= QT_QPA_PLATFORM=offscreen \
     "$bin/tillhub" --home "$home" --device "$home/line" --tcp-port "$port" --screenshots "$dir" \
-    2> >(grep -v -e 'XDG_RUNTIME_DIR' -e 'propagateSizeHints' >&2)
+    2> >(grep -v -e 'XDG_RUNTIME_DIR' -e 'propagateSizeHints' -e 'This plugin does not support' >&2)
   kill "$client" 2>/dev/null || true
   wait "$client" 2>/dev/null || true
   echo "screenshots: $(ls "$dir"/*.png | wc -l) pictures in $dir"

@@ -160,11 +160,11 @@
     </message>
     <message>
         <source>OK</source>
-        <translation>OK</translation>
+        <translation>&amp;OK</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation>Отказ</translation>
+        <translation>&amp;Отказ</translation>
     </message>
     <message>
         <source>Language changed.<byte value="xd"/>
@@ -235,11 +235,11 @@ is not a resource file</source>
     </message>
     <message>
         <source>Start search</source>
-        <translation>Начало на търсенето</translation>
+        <translation>&amp;Начало на търсенето</translation>
     </message>
     <message>
         <source>Stop search</source>
-        <translation>Спиране на търсенето</translation>
+        <translation>&amp;Спиране на търсенето</translation>
     </message>
     <message>
         <source>Discovered ECRs</source>
@@ -302,7 +302,7 @@ is not a resource file</source>
     </message>
     <message>
         <source>Old fiscal print mode</source>
-        <translation>Стар режим на фискален печат</translation>
+        <translation>&amp;Стар режим на фискален печат</translation>
     </message>
     <message>
         <source>Mode</source>
@@ -318,19 +318,19 @@ is not a resource file</source>
     </message>
     <message>
         <source>Realtime</source>
-        <translation>Реално време</translation>
+        <translation>&amp;Реално време</translation>
     </message>
     <message>
         <source>High</source>
-        <translation>Висок</translation>
+        <translation>&amp;Висок</translation>
     </message>
     <message>
         <source>Normal</source>
-        <translation>Нормален</translation>
+        <translation>&amp;Нормален</translation>
     </message>
     <message>
         <source>Idle</source>
-        <translation>Нисък</translation>
+        <translation>Н&amp;исък</translation>
     </message>
     <message>
         <source>Priority</source>
@@ -338,11 +338,11 @@ is not a resource file</source>
     </message>
     <message>
         <source>OK</source>
-        <translation>OK</translation>
+        <translation>&amp;OK</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation>Отказ</translation>
+        <translation>&amp;Отказ</translation>
     </message>
     <message>
         <source>Current code table: %1</source>
@@ -441,6 +441,45 @@ is not a resource file</source>
     <message>
         <source>IP Port:</source>
         <translation>IP порт:</translation>
+    </message>
+</context>
+<context>
+    <name>HubErrors</name>
+    <message>
+        <source>Bind error: %s</source>
+        <translation>Грешка при свързване към адреса: %s</translation>
+    </message>
+    <message>
+        <source>Cannot use the settings file %s</source>
+        <translation>Файлът с настройки %s не може да се използва</translation>
+    </message>
+    <message>
+        <source>Communication object not assigned</source>
+        <translation>Не е зададен комуникационен обект</translation>
+    </message>
+    <message>
+        <source>Listen error: %s</source>
+        <translation>Грешка при слушане: %s</translation>
+    </message>
+    <message>
+        <source>Port %s already taken!</source>
+        <translation>Портът %s вече е зает!</translation>
+    </message>
+    <message>
+        <source>Port not open %s!</source>
+        <translation>Портът не е отворен %s!</translation>
+    </message>
+    <message>
+        <source>Socket error: %s</source>
+        <translation>Грешка на сокета: %s</translation>
+    </message>
+    <message>
+        <source>Unable to configure port %s!</source>
+        <translation>Портът %s не може да се настрои!</translation>
+    </message>
+    <message>
+        <source>Unable to open port %s!</source>
+        <translation>Портът %s не може да се отвори!</translation>
     </message>
 </context>
 </TS>

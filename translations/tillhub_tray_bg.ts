@@ -64,11 +64,11 @@
     </message>
     <message>
         <source>OK</source>
-        <translation>OK</translation>
+        <translation>&amp;OK</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation>Отказ</translation>
+        <translation>&amp;Отказ</translation>
     </message>
     <message>
         <source>Incorrect Password</source>
@@ -99,15 +99,15 @@
     </message>
     <message>
         <source>Apply SET password</source>
-        <translation>Задай паролата на SET</translation>
+        <translation>&amp;Задай паролата на SET</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation>OK</translation>
+        <translation>&amp;OK</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation>Отказ</translation>
+        <translation>&amp;Отказ</translation>
     </message>
     <message>
         <source>Bad verification!</source>

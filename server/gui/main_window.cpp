@@ -13,6 +13,7 @@
 #include "server/gui/access_dialog.h"
 #include "server/gui/flag_pictures.h"
 #include "server/gui/hub_dialogs.h"
+#include "server/gui/hub_texts.h"
 #include "server/gui/language_dialog.h"
 #include "server/gui/password_dialog.h"
 #include "server/gui/status_window.h"
@@ -227,7 +228,7 @@ bool TfmMain::StartServer() {
     LogException("TfmMain.Start", e);
     UpdateState();
     DialogScope scope(dialogs_);
-    ShowMessageBox(e.what(), mkError);
+    ShowMessageBox(HubErrorText(e.what()).toStdString(), mkError);
     return false;
   }
   UpdateState();

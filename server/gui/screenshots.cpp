@@ -16,6 +16,7 @@
 #include "server/gui/hub_dialogs.h"
 #include "server/gui/main_window.h"
 #include "server/gui/password_dialog.h"
+#include "server/gui/search_window.h"
 #include "server/gui/status_window.h"
 #include "server/gui/tray_window.h"
 #include "server/requests/reactor.h"
@@ -34,9 +35,13 @@ void Wait(int ms, const std::function<bool()>& done = {}) {
   }
 }
 
+// Served ECRs that have all answered, so that the pictures show them at work.
 bool ServedEcrs(THub& hub) {
   const auto grid = hub.Monitor().sgECRs();
-  return grid.size() > 1 && !grid[1][0].empty();
+  if (grid.size() < 2 || grid[1][0].empty()) return false;
+  for (std::size_t r = 1; r < grid.size(); ++r)
+    if (grid[r][2] == "Off") return false;
+  return true;
 }
 
 class Shooter {
@@ -62,8 +67,10 @@ class Shooter {
     Save(widget, name);
   }
 
-  // Runs a modal dialog of the menu and saves the one on top once it shows, then closes it.
-  void SaveModal(const QString& name, const std::function<void()>& open) {
+  // Runs a modal dialog of the menu and saves the one on top once it shows, then closes it;
+  // prepare (a page to turn to, a search to start) runs first and the picture waits settleMs.
+  void SaveModal(const QString& name, const std::function<void()>& open,
+                 const std::function<void(QDialog*)>& prepare = {}, int settleMs = 400) {
     bool seen = false;
     QTimer poll;
     poll.setInterval(100);
@@ -71,7 +78,8 @@ class Shooter {
       auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
       if (!dialog || seen) return;
       seen = true;
-      QTimer::singleShot(400, dialog, [this, dialog, name] {
+      if (prepare) prepare(dialog);
+      QTimer::singleShot(settleMs, dialog, [this, dialog, name] {
         Save(dialog, name);
         dialog->reject();
       });
@@ -134,8 +142,19 @@ int TakeScreenshots(TfmMain& main, THub& hub, Reactor& reactor, const QString& f
   status->hide();
 
   shots.SaveModal(QStringLiteral("settings"), [&] { ShowSettingsDialog(nullptr, hub); });
+  shots.SaveModal(QStringLiteral("settings-code-table"), [&] { ShowSettingsDialog(nullptr, hub); },
+                  [](QDialog* dialog) {
+                    if (auto* pages = dialog->findChild<QTabWidget*>(QStringLiteral("pcSettings")))
+                      pages->setCurrentIndex(pages->count() - 2);
+                  });
   shots.SaveModal(QStringLiteral("language"), [&] { ShowLanguageDialog(nullptr); });
   shots.SaveModal(QStringLiteral("search"), [&] { ShowSearchWindow(nullptr, hub); });
+  // A search under way: the ECRs found so far and the log of the tries.
+  shots.SaveModal(QStringLiteral("search-running"), [&] { ShowSearchWindow(nullptr, hub); },
+                  [](QDialog* dialog) {
+                    if (auto* search = qobject_cast<TfmSearch*>(dialog)) search->StartSearch();
+                  },
+                  5000);
   shots.SaveModal(QStringLiteral("test-line"), [&] { ShowTestWindow(nullptr, hub); });
   return shots.Failed();
 }

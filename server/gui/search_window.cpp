@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "server/gui/hub_dialogs.h"
+#include "server/gui/hub_texts.h"
 #include "server/line/search_options.h"
 #include "server/shell/hub.h"
 
@@ -200,7 +201,7 @@ QString TfmSearch::LogLine(const std::string& text) {
   if (std::sscanf(text.c_str(), "Testing for ECR %d at speed %d ... %15s", &ecr, &speed, status) == 3)
     return tr("Testing for ECR %1 at speed %2 ... %3").arg(ecr).arg(speed).arg(tr(status));
   static const std::string exception = "Exception !";
-  if (text.rfind(exception, 0) == 0) return tr("Exception !") + Q(text.substr(exception.size()));
+  if (text.rfind(exception, 0) == 0) return tr("Exception !") + HubErrorText(text.substr(exception.size()));
   return Q(text);
 }
 

@@ -16,6 +16,7 @@
 
 #include "common/code_tables.h"
 #include "server/gui/hub_dialogs.h"
+#include "server/gui/hub_texts.h"
 #include "server/gui/settings_dialog_ports.h"
 #include "server/shell/serial_port_list.h"
 
@@ -109,9 +110,9 @@ void TfmSettings::ShowValues() {
   frPorts->eIpPort->setText(Q(v.IpPort));
   eOffset->setText(Q(v.Offset));
   chkOldFPMode->setChecked(v.OldFPMode);
-  lblCurrentTable->setText(tr("Current code table: %1").arg(Q(CodeTableName(v.CodeTable))));
+  lblCurrentTable->setText(tr("Current code table: %1").arg(CodeTableCaption(CodeTableName(v.CodeTable))));
   for (const std::string& name : TSettingsDialogLogic::CodeTableItems()) {
-    lbCodeTables->addItem(Q(name));
+    lbCodeTables->addItem(CodeTableCaption(name));
   }
   lbCodeTables->setCurrentRow(v.CodeTable - 1);
   switch (v.Priority) {

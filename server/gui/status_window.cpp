@@ -13,6 +13,7 @@
 
 #include <utility>
 
+#include "server/gui/hub_texts.h"
 #include "server/gui/tray_pictures.h"
 #include "server/shell/status_monitor.h"
 
@@ -93,7 +94,10 @@ std::pair<QString, QString> LineTexts(const std::string& text) {
   std::size_t value = text.find_first_not_of('\t', tab);
   if (value != std::string::npos && text.compare(value, 2, ": ") == 0) value += 2;
   const std::string rest = value == std::string::npos ? std::string() : text.substr(value);
-  return {Tr(text.substr(0, tab)) + QStringLiteral(":"), Tr(rest)};
+  // A value that is no word of the list may be a failure text (a start that failed).
+  const QString shown = Tr(rest);
+  return {Tr(text.substr(0, tab)) + QStringLiteral(":"),
+          shown == QString::fromStdString(rest) ? HubErrorText(rest) : shown};
 }
 
 }  // namespace

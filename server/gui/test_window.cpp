@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "server/gui/hub_dialogs.h"
+#include "server/gui/hub_texts.h"
 #include "server/line/search_options.h"
 #include "server/line/short_block_check.h"
 #include "server/shell/hub.h"
@@ -127,7 +128,7 @@ void TfmTest::StopTest() {
   eEcrNo->setEnabled(true);
   btnStart->setEnabled(true);
   btnStop->setEnabled(false);
-  if (!error.empty()) ShowWarning(this, Q(error));
+  if (!error.empty()) ShowWarning(this, HubErrorText(error));
 }
 
 void TfmTest::done(int result) {

@@ -1,4 +1,5 @@
 #include "tool/gui/add_remove_file_frame.h"
+#include "tool/gui/tillprog_translation.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -11,8 +12,8 @@ namespace till::prog {
 TfrmAddRemoveFile::TfrmAddRemoveFile(QWidget* parent) : QWidget(parent) {
   lbFiles = new QListWidget(this);
   lbFiles->installEventFilter(this);
-  btnAdd = new QPushButton("Add...", this);
-  btnRemove = new QPushButton("Remove", this);
+  btnAdd = new QPushButton(TrText("Add..."), this);
+  btnRemove = new QPushButton(TrText("Remove"), this);
   connect(btnAdd, &QPushButton::clicked, this, [this] { emit AddClicked(); });
   connect(btnRemove, &QPushButton::clicked, this, [this] {
     if (SelectedRow() >= 0) emit RemoveClicked(SelectedRow());

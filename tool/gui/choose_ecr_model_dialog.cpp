@@ -1,21 +1,26 @@
 #include "tool/gui/choose_ecr_model_dialog.h"
 
 #include <QDialogButtonBox>
+#include <QPushButton>
 #include <QListWidget>
 #include <QVBoxLayout>
 
 #include "common/message_box.h"
 #include "tool/shell/ecr_model.h"
+#include "tool/gui/tillprog_translation.h"
 
 namespace till::prog {
 
 TfmChooseEcrModel::TfmChooseEcrModel(QWidget* parent) : QDialog(parent) {
-  setWindowTitle("Choose Ecr Model");
+  setWindowTitle(TrText("Choose Ecr Model"));
   lbModels = new QListWidget(this);
   for (const auto& model : ModelList())
     lbModels->addItem(QString::fromUtf8(model.Name.data(), qsizetype(model.Name.size())));
   connect(lbModels, &QListWidget::itemDoubleClicked, this, [this] { Confirm(); });
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  // In the interface language; the access keys come when the dialog shows.
+  buttons->button(QDialogButtonBox::Ok)->setText(TrText("OK"));
+  buttons->button(QDialogButtonBox::Cancel)->setText(TrText("Cancel"));
   connect(buttons, &QDialogButtonBox::accepted, this, &TfmChooseEcrModel::Confirm);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* layout = new QVBoxLayout(this);

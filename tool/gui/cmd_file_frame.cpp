@@ -1,4 +1,5 @@
 #include "tool/gui/cmd_file_frame.h"
+#include "tool/gui/tillprog_translation.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,13 +10,13 @@
 namespace till::prog {
 
 TfrmCMDFile::TfrmCMDFile(QWidget* parent) : QWidget(parent) {
-  lblCaption = new QLabel("Contents of the command file", this);
+  lblCaption = new QLabel(TrText("Contents of the command file"), this);
   lbContents = new QListWidget(this);
   lbContents->setSelectionMode(QAbstractItemView::SingleSelection);
   lblName = new QLabel(this);
   lblName->setStyleSheet("color: red");
-  btnMoveUp = new QPushButton("Move Up", this);
-  btnMoveDown = new QPushButton("Move Down", this);
+  btnMoveUp = new QPushButton(TrText("Move Up"), this);
+  btnMoveDown = new QPushButton(TrText("Move Down"), this);
   connect(lbContents, &QListWidget::currentRowChanged, this, [this] { emit SelectionChanged(SelectedRow()); });
   auto* moves = new QHBoxLayout;
   moves->addWidget(btnMoveUp);
@@ -32,7 +33,7 @@ TfrmCMDFile::TfrmCMDFile(QWidget* parent) : QWidget(parent) {
 void TfrmCMDFile::ShowEntries(const std::vector<TFilePath>& entries, int selected, const std::string& nameLabel) {
   const QSignalBlocker quiet(lbContents);
   lbContents->clear();
-  for (const auto& e : entries) lbContents->addItem(QString::fromStdString(e.Caption));
+  for (const auto& e : entries) lbContents->addItem(TrText(e.Caption));
   lbContents->setCurrentRow(selected);
   if (selected < 0) lbContents->clearSelection();
   lblName->setText(QString::fromStdString(nameLabel));

@@ -1,6 +1,8 @@
 #include "tool/gui/con_cfg_dialog.h"
+#include "tool/gui/tillprog_translation.h"
 
 #include <QDialogButtonBox>
+#include <QPushButton>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -8,17 +10,20 @@
 namespace till::prog {
 
 TfmConCfg::TfmConCfg(QWidget* parent) : QDialog(parent) {
-  setWindowTitle("Configure Connection");
+  setWindowTitle(TrText("Configure Connection"));
   eAddress = new QLineEdit(this);
   ePort = new QLineEdit(this);
   ePassword = new QLineEdit(this);
   ePassword->setEchoMode(QLineEdit::Password);
   connect(ePassword, &QLineEdit::textEdited, this, [this] { passwordEdited_ = true; });
   auto* form = new QFormLayout;
-  form->addRow("Server IP Address:", eAddress);
-  form->addRow("Server IP Port:", ePort);
-  form->addRow("Password:", ePassword);
+  form->addRow(TrText("Server IP Address:"), eAddress);
+  form->addRow(TrText("Server IP Port:"), ePort);
+  form->addRow(TrText("Password:"), ePassword);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  // In the interface language; the access keys come when the dialog shows.
+  buttons->button(QDialogButtonBox::Ok)->setText(TrText("OK"));
+  buttons->button(QDialogButtonBox::Cancel)->setText(TrText("Cancel"));
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* layout = new QVBoxLayout(this);

@@ -20,6 +20,7 @@
 #include "tool/gui/display_text_dialog.h"
 #include "tool/gui/ftp_buttons_frame.h"
 #include "tool/gui/print_text_dialog.h"
+#include "tool/gui/tillprog_translation.h"
 
 namespace till::prog {
 
@@ -35,9 +36,9 @@ TfmCreateCmdFileLogic::Setup LogicSetup(CmdSetKind mode, const TOfflineSetup& se
 
 TfmCreateCmdFile::TfmCreateCmdFile(CmdSetKind mode, TOfflineSetup setup, QWidget* parent)
     : QDialog(parent), setup_(std::move(setup)), logic_(LogicSetup(mode, setup_)) {
-  setWindowTitle("Create a command file");
+  setWindowTitle(TrText("Create a command file"));
 
-  auto* ecrData = new QGroupBox("ECR data", this);
+  auto* ecrData = new QGroupBox(TrText("ECR data"), this);
   eLogNo = new QLineEdit(Q(logic_.LogicalNumberText()), ecrData);
   eLogNo->setReadOnly(true);
   eSerial = new QLineEdit(ecrData);
@@ -54,12 +55,12 @@ TfmCreateCmdFile::TfmCreateCmdFile(CmdSetKind mode, TOfflineSetup setup, QWidget
   eModel = new QLineEdit(Q(setup_.ModelName), ecrData);
   eModel->setReadOnly(true);
   auto* ecrForm = new QFormLayout(ecrData);
-  ecrForm->addRow("Logical number:", eLogNo);
-  ecrForm->addRow("Serial number:", eSerial);
-  ecrForm->addRow("Model:", eModel);
+  ecrForm->addRow(TrText("Logical number:"), eLogNo);
+  ecrForm->addRow(TrText("Serial number:"), eSerial);
+  ecrForm->addRow(TrText("Model:"), eModel);
 
   tbNew = new QToolButton(this);
-  tbNew->setText("New command file");
+  tbNew->setText(TrText("New command file"));
   tbNew->setToolButtonStyle(Qt::ToolButtonTextOnly);
   connect(tbNew, &QToolButton::clicked, this, &TfmCreateCmdFile::NewCommandFile);
 
@@ -79,7 +80,7 @@ TfmCreateCmdFile::TfmCreateCmdFile(CmdSetKind mode, TOfflineSetup setup, QWidget
     connect(FileLists[std::size_t(page)], &TfrmAddRemoveFile::RemoveClicked, this,
             [this, page](int row) { RemoveFile(page, row); });
     if (page == TfmCreateCmdFileLogic::pgAdditional) {
-      btnPrintText = new QPushButton("Creating a text to be printed by the ECR...", holder);
+      btnPrintText = new QPushButton(TrText("Creating a text to be printed by the ECR..."), holder);
       connect(btnPrintText, &QPushButton::clicked, this, &TfmCreateCmdFile::PrintText);
       holderLayout->addWidget(btnPrintText, 0, Qt::AlignLeft);
     }
@@ -89,16 +90,16 @@ TfmCreateCmdFile::TfmCreateCmdFile(CmdSetKind mode, TOfflineSetup setup, QWidget
   // The command file page: the create button, the side switches, the contents list with its
   // buttons or the FTP buttons.
   auto* cmdPage = new QWidget(Pages);
-  btnCreate = new QPushButton("Creating a command file", cmdPage);
-  btnContents = new QPushButton("Command file contents", cmdPage);
-  btnFtp = new QPushButton("FTP", cmdPage);
+  btnCreate = new QPushButton(TrText("Creating a command file"), cmdPage);
+  btnContents = new QPushButton(TrText("Command file contents"), cmdPage);
+  btnFtp = new QPushButton(TrText("FTP"), cmdPage);
   SideViews = new QStackedWidget(cmdPage);
   auto* contentsPage = new QWidget(SideViews);
   Contents = new TfrmCMDFile(contentsPage);
-  btnDisplay = new QPushButton("Display text...", contentsPage);
-  btnStop = new QPushButton("STOP", contentsPage);
-  btnStop->setToolTip("Setting a command for stopping the command file execution");
-  btnRecord = new QPushButton("Recording the command file", contentsPage);
+  btnDisplay = new QPushButton(TrText("Display text..."), contentsPage);
+  btnStop = new QPushButton(TrText("STOP"), contentsPage);
+  btnStop->setToolTip(TrText("Setting a command for stopping the command file execution"));
+  btnRecord = new QPushButton(TrText("Recording the command file"), contentsPage);
   auto* contentButtons = new QHBoxLayout;
   contentButtons->addWidget(btnDisplay);
   contentButtons->addWidget(btnStop);
@@ -144,9 +145,9 @@ TfmCreateCmdFile::TfmCreateCmdFile(CmdSetKind mode, TOfflineSetup setup, QWidget
     Contents->btnMoveDown->setEnabled(logic_.Contents().CanMoveDown());
   });
 
-  btnBack = new QPushButton("Back page", this);
-  btnNext = new QPushButton("Next page", this);
-  auto* close = new QPushButton("Close", this);
+  btnBack = new QPushButton(TrText("Back page"), this);
+  btnNext = new QPushButton(TrText("Next page"), this);
+  auto* close = new QPushButton(TrText("Close"), this);
   connect(btnBack, &QPushButton::clicked, this, &TfmCreateCmdFile::BackPage);
   connect(btnNext, &QPushButton::clicked, this, &TfmCreateCmdFile::NextPage);
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
@@ -173,7 +174,7 @@ TfmCreateCmdFile::TfmCreateCmdFile(CmdSetKind mode, TOfflineSetup setup, QWidget
 void TfmCreateCmdFile::Refresh() {
   const int page = logic_.CurrentPage();
   Pages->setCurrentIndex(page);
-  lblPageTitle->setText(Q(TfmCreateCmdFileLogic::PageTitle(page)));
+  lblPageTitle->setText(TrText(TfmCreateCmdFileLogic::PageTitle(page)));
   if (eSerial->text().toStdString() != logic_.Serial()) eSerial->setText(Q(logic_.Serial()));
   for (int i = 0; i < 4; ++i) FileLists[std::size_t(i)]->ShowFiles(logic_.Files(i));
   btnBack->setEnabled(logic_.BackEnabled());

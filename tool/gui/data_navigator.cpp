@@ -7,6 +7,7 @@
 #include "tool/gui/db_grid.h"
 #include "tool/gui/frame_view.h"
 #include "tool/gui/mem_table_model.h"
+#include "tool/gui/tillprog_translation.h"
 
 namespace till::prog {
 namespace {
@@ -30,8 +31,8 @@ TDataNavigator::TDataNavigator(QWidget* parent) : QToolBar(parent) {
   setToolButtonStyle(Qt::ToolButtonTextOnly);
   for (int b = 0; b < nbCount; ++b) {
     buttons_[b] = addAction(QString::fromUtf8(kButtons[b].Text));
-    buttons_[b]->setToolTip(kButtons[b].Hint);
-    buttons_[b]->setStatusTip(kButtons[b].Hint);
+    buttons_[b]->setToolTip(TrText(kButtons[b].Hint));
+    buttons_[b]->setStatusTip(TrText(kButtons[b].Hint));
     connect(buttons_[b], &QAction::triggered, this, [this, b] { Run(Button(b)); });
   }
   UpdateButtons();

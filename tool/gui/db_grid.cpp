@@ -8,6 +8,7 @@
 
 #include "common/message_box.h"
 #include "tool/gui/mem_table_model.h"
+#include "tool/gui/tillprog_translation.h"
 
 namespace till::prog {
 
@@ -85,7 +86,7 @@ bool TDbGrid::FindText(const QString& text) {
 void TDbGrid::Find() {
   bool ok = false;
   const QString text =
-      QInputDialog::getText(this, "Find", "Text to find:", QLineEdit::Normal, lastFind_, &ok);
+      QInputDialog::getText(this, TrText("Find"), TrText("Text to find:"), QLineEdit::Normal, lastFind_, &ok);
   if (!ok || text.isEmpty()) return;
   lastFind_ = text;
   FindNext();

@@ -42,10 +42,10 @@ TFrameView::TFrameView(TfrmBaseFrame& frame, QWidget* parent) : QWidget(parent),
   MainPopupMenu = new QMenu(this);
 
   ToolBar1 = new TActionBar(this);
-  ToolButton1 = DropDownButton("ECR", mpmECR, ToolBar1);
+  ToolButton1 = DropDownButton(TrText("ECR"), mpmECR, ToolBar1);
   ToolBar1->AddWidget(ToolButton1);
   tBarFTP = new TActionBar(this);
-  tBtnFTP = DropDownButton("FTP", mpmFTP, tBarFTP);
+  tBtnFTP = DropDownButton(TrText("FTP"), mpmFTP, tBarFTP);
   tBarFTP->AddWidget(tBtnFTP);
 
   DBG = new TDbGrid(this);

@@ -8,13 +8,14 @@
 #include "tool/gui/ftp_settings_dialog.h"
 #include "tool/gui/ftp_upload_dialog.h"
 #include "tool/offline/sd_card.h"
+#include "tool/gui/tillprog_translation.h"
 
 namespace till::prog {
 
 TfrmFTP::TfrmFTP(TOfflineSetup& setup, QWidget* parent) : QWidget(parent), setup_(setup) {
-  btnSettings = new QPushButton("FTP server settings...", this);
-  btnCopyFtp = new QPushButton("Copy the command set to the FTP server...", this);
-  btnCopySd = new QPushButton("Copy the command set to the SD card...", this);
+  btnSettings = new QPushButton(TrText("FTP server settings..."), this);
+  btnCopyFtp = new QPushButton(TrText("Copy the command set to the FTP server..."), this);
+  btnCopySd = new QPushButton(TrText("Copy the command set to the SD card..."), this);
   connect(btnSettings, &QPushButton::clicked, this, &TfrmFTP::FtpSettings);
   connect(btnCopyFtp, &QPushButton::clicked, this, &TfrmFTP::CopyToFtp);
   connect(btnCopySd, &QPushButton::clicked, this, &TfrmFTP::CopyToSdCard);

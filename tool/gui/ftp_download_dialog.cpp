@@ -5,13 +5,14 @@
 #include "tool/gui/ftp_listing_frame.h"
 #include "tool/gui/ftp_session.h"
 #include "tool/gui/ftp_status_bar.h"
+#include "tool/gui/tillprog_translation.h"
 
 namespace till::prog {
 
 TfmDownloadRsp::TfmDownloadRsp(const TFtpAccess& access, int codeTableIndex, const TOfflinePickers& pickers,
                                QWidget* parent)
     : QDialog(parent) {
-  setWindowTitle("Downloading the response set");
+  setWindowTitle(TrText("Downloading the response set"));
   Browser = new TfrmFTPListing(TfrmFTPListing::bmDownload, pickers, this);
   Browser->SetAccess(access);
   Browser->SetResponseSetsOnly(true);

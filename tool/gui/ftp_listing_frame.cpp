@@ -18,6 +18,7 @@
 #include "tool/offline/ftp_host_text.h"
 #include "tool/gui/ftp_session.h"
 #include "tool/offline/ftp_transfers.h"
+#include "tool/gui/tillprog_translation.h"
 
 namespace till::prog {
 
@@ -60,16 +61,16 @@ TfrmFTPListing::TfrmFTPListing(Mode mode, TOfflinePickers pickers, QWidget* pare
   eUser = new QLineEdit(this);
   ePassword = new QLineEdit(this);
   ePassword->setEchoMode(QLineEdit::Password);
-  btnConnect = new QPushButton("Connect", this);
-  btnDisconnect = new QPushButton("Disconnect", this);
+  btnConnect = new QPushButton(TrText("Connect"), this);
+  btnDisconnect = new QPushButton(TrText("Disconnect"), this);
   connect(btnConnect, &QPushButton::clicked, this, &TfrmFTPListing::Connect);
   connect(btnDisconnect, &QPushButton::clicked, this, &TfrmFTPListing::Disconnect);
 
   auto* access = new QHBoxLayout;
   auto* form = new QFormLayout;
-  form->addRow("Host:", eHost);
-  form->addRow("User:", eUser);
-  form->addRow("Password:", ePassword);
+  form->addRow(TrText("Host:"), eHost);
+  form->addRow(TrText("User:"), eUser);
+  form->addRow(TrText("Password:"), ePassword);
   access->addLayout(form, 1);
   auto* connectButtons = new QVBoxLayout;
   connectButtons->addWidget(btnConnect);
@@ -78,12 +79,12 @@ TfrmFTPListing::TfrmFTPListing(Mode mode, TOfflinePickers pickers, QWidget* pare
   access->addLayout(connectButtons);
 
   tbFtp = new QToolBar(this);
-  acBack = tbFtp->addAction("Back", this, &TfrmFTPListing::Back);
-  acNewFolder = tbFtp->addAction("New Folder", this, &TfrmFTPListing::NewFolder);
-  acRemoveFolder = tbFtp->addAction("Remove Folder", this, &TfrmFTPListing::RemoveFolder);
-  acDownload = tbFtp->addAction("Download File", this, &TfrmFTPListing::DownloadSelected);
-  acDelete = tbFtp->addAction("Delete file", this, &TfrmFTPListing::DeleteSelected);
-  cbDeleteAfter = new QCheckBox("Delete file after download", this);
+  acBack = tbFtp->addAction(TrText("Back"), this, &TfrmFTPListing::Back);
+  acNewFolder = tbFtp->addAction(TrText("New Folder"), this, &TfrmFTPListing::NewFolder);
+  acRemoveFolder = tbFtp->addAction(TrText("Remove Folder"), this, &TfrmFTPListing::RemoveFolder);
+  acDownload = tbFtp->addAction(TrText("Download File"), this, &TfrmFTPListing::DownloadSelected);
+  acDelete = tbFtp->addAction(TrText("Delete file"), this, &TfrmFTPListing::DeleteSelected);
+  cbDeleteAfter = new QCheckBox(TrText("Delete file after download"), this);
   auto* tools = new QHBoxLayout;
   tools->addWidget(tbFtp, 1);
   tools->addWidget(cbDeleteAfter);
@@ -91,7 +92,7 @@ TfrmFTPListing::TfrmFTPListing(Mode mode, TOfflinePickers pickers, QWidget* pare
   lvFiles = new QTreeWidget(this);
   lvFiles->setRootIsDecorated(false);
   lvFiles->setColumnCount(4);
-  lvFiles->setHeaderLabels({"Name", "Size (bytes)", "Type", "Modified"});
+  lvFiles->setHeaderLabels({TrText("Name"), TrText("Size (bytes)"), TrText("Type"), TrText("Modified")});
   lvFiles->header()->resizeSection(0, 200);
   lvFiles->setSelectionMode(QAbstractItemView::SingleSelection);
   lvFiles->installEventFilter(new EnterOpens(this));
@@ -185,7 +186,7 @@ bool TfrmFTPListing::ListDir() {
     const bool up = entry.kind == TFtpListEntry::Kind::Up;
     auto* item = new QTreeWidgetItem(lvFiles, {Q(up ? std::string("..") : entry.name),
                                                up ? QString() : QString::number(entry.size),
-                                               Q(entry.TypeText()), up ? QString() : Q(entry.modified)});
+                                               TrText(entry.TypeText()), up ? QString() : Q(entry.modified)});
     item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
   }
   return true;
@@ -219,7 +220,7 @@ void TfrmFTPListing::Back() {
 }
 
 void TfrmFTPListing::NewFolder() {
-  auto* item = new QTreeWidgetItem({"New Folder", QString(), "File Folder", QString()});
+  auto* item = new QTreeWidgetItem({"New Folder", QString(), TrText("File Folder"), QString()});
   item->setFlags(item->flags() | Qt::ItemIsEditable);
   {
     const QSignalBlocker quiet(lvFiles);

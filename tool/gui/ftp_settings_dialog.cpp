@@ -10,23 +10,24 @@
 #include "tool/offline/ftp_host_text.h"
 #include "tool/gui/ftp_session.h"
 #include "tool/gui/ftp_status_bar.h"
+#include "tool/gui/tillprog_translation.h"
 
 namespace till::prog {
 
 TfmFtpSettings::TfmFtpSettings(QWidget* parent) : QDialog(parent) {
-  setWindowTitle("FTP server settings");
+  setWindowTitle(TrText("FTP server settings"));
   session_ = new TFtpSession(this);
   eHost = new QLineEdit(this);
   eUser = new QLineEdit(this);
   ePassword = new QLineEdit(this);
   ePassword->setEchoMode(QLineEdit::Password);
   auto* form = new QFormLayout;
-  form->addRow("Host:", eHost);
-  form->addRow("User:", eUser);
-  form->addRow("Password:", ePassword);
-  btnOk = new QPushButton("OK", this);
-  btnTest = new QPushButton("Test connected", this);
-  btnExit = new QPushButton("Exit", this);
+  form->addRow(TrText("Host:"), eHost);
+  form->addRow(TrText("User:"), eUser);
+  form->addRow(TrText("Password:"), ePassword);
+  btnOk = new QPushButton(TrText("OK"), this);
+  btnTest = new QPushButton(TrText("Test connected"), this);
+  btnExit = new QPushButton(TrText("Exit"), this);
   btnOk->setDefault(true);
   connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
   connect(btnTest, &QPushButton::clicked, this, &TfmFtpSettings::TestConnected);

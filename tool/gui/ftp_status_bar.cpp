@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "tool/gui/ftp_session.h"
+#include "tool/gui/tillprog_translation.h"
 
 namespace till::prog {
 
@@ -17,7 +18,7 @@ TFtpStatusBar::TFtpStatusBar(QWidget* parent) : QWidget(parent) {
   pbProgress->setRange(0, 100);
   pbProgress->setValue(0);
   pbProgress->setTextVisible(false);
-  btnCancel = new QPushButton("Cancel", this);
+  btnCancel = new QPushButton(TrText("Cancel"), this);
   btnCancel->setEnabled(false);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -27,7 +28,7 @@ TFtpStatusBar::TFtpStatusBar(QWidget* parent) : QWidget(parent) {
 }
 
 void TFtpStatusBar::Attach(TFtpSession& session) {
-  connect(&session, &TFtpSession::Status, lblStatus, &QLabel::setText);
+  connect(&session, &TFtpSession::Status, lblStatus, [this](const QString& text) { lblStatus->setText(TrText(text.toStdString())); });
   connect(&session, &TFtpSession::WorkBegin, pbProgress, [this](qint64 total) {
     // Sizes above what an int holds are shown in KiB.
     pbProgress->setProperty("scale", total > 0x7fffffff ? 1024 : 1);

@@ -10,20 +10,21 @@
 #include "tool/gui/ftp_session.h"
 #include "tool/gui/ftp_status_bar.h"
 #include "tool/offline/ftp_transfers.h"
+#include "tool/gui/tillprog_translation.h"
 
 namespace till::prog {
 
 TfmCopyCmdFile::TfmCopyCmdFile(const TFtpAccess& access, std::filesystem::path cmdPath,
                                const TOfflinePickers& pickers, QWidget* parent)
     : QDialog(parent), cmdPath_(std::move(cmdPath)) {
-  setWindowTitle("Copy the command file");
-  auto* group = new QGroupBox(" Choosing a directory on the FTP server for coping the command file ", this);
+  setWindowTitle(TrText("Copy the command file"));
+  auto* group = new QGroupBox(TrText(" Choosing a directory on the FTP server for coping the command file "), this);
   Browser = new TfrmFTPListing(TfrmFTPListing::bmUpload, pickers, group);
   Browser->SetAccess(access);
   auto* groupLayout = new QVBoxLayout(group);
   groupLayout->addWidget(Browser);
-  btnCopy = new QPushButton("Copy the command file", this);
-  btnExit = new QPushButton("Exit", this);
+  btnCopy = new QPushButton(TrText("Copy the command file"), this);
+  btnExit = new QPushButton(TrText("Exit"), this);
   btnCopy->setEnabled(false);
   connect(btnCopy, &QPushButton::clicked, this, &TfmCopyCmdFile::CopyCommandFile);
   connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);

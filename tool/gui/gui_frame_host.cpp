@@ -10,6 +10,7 @@
 
 #include "common/message_box.h"
 #include "tool/shell/main_logic.h"
+#include "tool/gui/tillprog_translation.h"
 
 namespace till::prog {
 
@@ -43,7 +44,7 @@ EcrConnection GuiFrameHost::Connection() const {
 }
 
 std::optional<std::string> QtFileDialog(QWidget* parent, const TFileDialogRequest& request, bool save) {
-  QFileDialog dialog(parent, QString::fromStdString(request.Title));
+  QFileDialog dialog(parent, TrText(request.Title));
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog.setNameFilter(QtFileFilter(request.Filter));
@@ -71,14 +72,13 @@ std::optional<std::string> GuiFrameHost::InputText(const std::string& title, con
                                                    const std::string& value) {
   bool ok = false;
   const QString text = QInputDialog::getText(
-      window_, QString::fromStdString(title.empty() ? ApplicationTitle() : title),
-      QString::fromStdString(prompt), QLineEdit::Normal, QString::fromStdString(value), &ok);
+      window_, title.empty() ? QString::fromStdString(ApplicationTitle()) : TrText(title), TrText(prompt), QLineEdit::Normal, QString::fromStdString(value), &ok);
   if (!ok) return std::nullopt;
   return text.toStdString();
 }
 
 std::optional<std::string> GuiFrameHost::FolderName(const std::string& title) {
-  const QString folder = QFileDialog::getExistingDirectory(window_, QString::fromStdString(title));
+  const QString folder = QFileDialog::getExistingDirectory(window_, TrText(title));
   if (folder.isEmpty()) return std::nullopt;
   return folder.toStdString();
 }

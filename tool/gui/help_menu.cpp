@@ -10,6 +10,7 @@
 #include "common/log_file.h"
 #include "common/program_files.h"
 #include "tool/shell/help_topic.h"
+#include "tool/gui/tillprog_translation.h"
 
 namespace till::prog {
 
@@ -23,7 +24,7 @@ QString ManualUrl(const QString& pageCaption) {
 }
 
 void AddManualToHelpMenu(QMenu* helpMenu, std::function<QString()> currentPage) {
-  auto* contents = new QAction("Contents", helpMenu);
+  auto* contents = new QAction(TrText("Contents"), helpMenu);
   contents->setShortcut(QKeySequence(Qt::Key_F1));
   contents->setShortcutContext(Qt::ApplicationShortcut);
   QObject::connect(contents, &QAction::triggered, helpMenu, [currentPage] {

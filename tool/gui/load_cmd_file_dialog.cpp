@@ -8,12 +8,13 @@
 #include "common/message_box.h"
 #include "tool/gui/cmd_file_frame.h"
 #include "tool/gui/ftp_buttons_frame.h"
+#include "tool/gui/tillprog_translation.h"
 
 namespace till::prog {
 
 TfmLoadCmdFile::TfmLoadCmdFile(TOfflineSetup setup, QWidget* parent) : QDialog(parent), setup_(std::move(setup)) {
-  setWindowTitle("Load the command file");
-  btnChoose = new QPushButton("Choose a command file", this);
+  setWindowTitle(TrText("Load the command file"));
+  btnChoose = new QPushButton(TrText("Choose a command file"), this);
   connect(btnChoose, &QPushButton::clicked, this, &TfmLoadCmdFile::ChooseCommandFile);
   Contents = new TfrmCMDFile(this);
   // A loaded file is passed on as it is: its lines are not rearranged here.
@@ -21,7 +22,7 @@ TfmLoadCmdFile::TfmLoadCmdFile(TOfflineSetup setup, QWidget* parent) : QDialog(p
   Contents->btnMoveDown->hide();
   Ftp = new TfrmFTP(setup_, this);
   Ftp->CmdPath = [this] { return logic_.Path(); };
-  auto* close = new QPushButton("Close", this);
+  auto* close = new QPushButton(TrText("Close"), this);
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
   auto* side = new QVBoxLayout;
   side->addWidget(btnChoose);

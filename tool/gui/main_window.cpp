@@ -254,7 +254,7 @@ void TfmMain::PageChanged() {
   Navigator->SetView(CurrentView());
 }
 
-void TfmMain::UpdateStatus() { StatusPanel->setText(Q(logic_.StatusText())); }
+void TfmMain::UpdateStatus() { StatusPanel->setText(TrText(logic_.StatusText())); }
 
 bool TfmMain::PostPending(TFrameView* view) {
   MemTable& table = view->Frame().MemTable;
@@ -451,7 +451,7 @@ void TfmMain::DownloadRspFile() {
 
 void TfmMain::About() {
   QMessageBox box(this);
-  box.setWindowTitle("About");
+  box.setWindowTitle(TrText("About"));
   box.setIconPixmap(TillprogIcon().pixmap(64, 64));
   box.setText(Q(logic_.BaseTitle()));
   box.exec();

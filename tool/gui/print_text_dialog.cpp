@@ -10,18 +10,19 @@
 #include <QVBoxLayout>
 
 #include "common/message_box.h"
+#include "tool/gui/tillprog_translation.h"
 
 namespace till::prog {
 
 TfmPrintText::TfmPrintText(int lineWidth, TOfflinePickers pickers, QWidget* parent)
     : QDialog(parent), logic_(lineWidth), pickers_(std::move(pickers)) {
-  setWindowTitle("Editing the text to be printed by the ECR");
+  setWindowTitle(TrText("Editing the text to be printed by the ECR"));
   mText = new QPlainTextEdit(this);
   mText->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   mText->setLineWrapMode(QPlainTextEdit::NoWrap);
   mText->installEventFilter(this);
-  btnSave = new QPushButton("Save", this);
-  btnCancel = new QPushButton("Cancel", this);
+  btnSave = new QPushButton(TrText("Save"), this);
+  btnCancel = new QPushButton(TrText("Cancel"), this);
   connect(btnSave, &QPushButton::clicked, this, &TfmPrintText::SaveText);
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
   auto* buttons = new QHBoxLayout;

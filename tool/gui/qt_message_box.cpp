@@ -1,6 +1,7 @@
 #include "tool/gui/qt_message_box.h"
 
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include "tool/gui/tillprog_translation.h"
@@ -23,6 +24,9 @@ MessageResult QtMessageBox::Show(std::string_view text, int kind, MessageButtons
                   buttons == MessageButtons::YesNo ? (QMessageBox::Yes | QMessageBox::No)
                                                    : QMessageBox::Ok,
                   QApplication::activeWindow());
+  // The buttons in the interface language; the access keys come when the box shows.
+  for (const auto& [button, caption] : {std::pair{QMessageBox::Ok, "OK"}, {QMessageBox::Yes, "Yes"}, {QMessageBox::No, "No"}})
+    if (QAbstractButton* b = box.button(button)) b->setText(TrText(caption));
   const int pressed = box.exec();
   if (buttons == MessageButtons::Ok) return MessageResult::Ok;
   return pressed == QMessageBox::Yes ? MessageResult::Yes : MessageResult::No;

@@ -88,7 +88,7 @@ void TSmallProgressForm::PostClose() {
 }
 
 void TSmallProgressForm::ShowStatus(const std::string& text) {
-  const QString shown = QString::fromStdString(text);
+  const QString shown = TrText(text);
   eStat->setText(shown);
   emit StatusShown(shown);
 }
@@ -100,13 +100,13 @@ void TSmallProgressForm::ShowProgress(const std::string& text, ProgressCount cou
     if (pbProgress->maximum() != total) pbProgress->setRange(0, total);
     pbProgress->setValue(int(std::clamp<long>(count.Done - 1, 0, total)));
   }
-  lblCount->setText(QString::fromStdString(CountText(meter_)));
+  lblCount->setText(TrText(CountText(meter_)));
   ShowTimes();
   ShowStatus(text);
 }
 
 void TSmallProgressForm::ShowTimes() {
-  lblTime->setText(QString::fromStdString(TimeText(meter_, ProgressMeter::Clock::now())));
+  lblTime->setText(TrText(TimeText(meter_, ProgressMeter::Clock::now())));
 }
 
 void TSmallProgressForm::ShowProgress(TSmProgressThread&, const std::string& text, ProgressCount count) {

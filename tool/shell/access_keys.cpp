@@ -7,31 +7,62 @@
 namespace till::prog {
 namespace {
 
-// Keys are ASCII letters and digits: what Alt+key can type on any layout the shops use.
-bool KeyChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 && static_cast<unsigned char>(c) < 0x80; }
+// One character of a UTF-8 caption: where it starts and its code point.
+struct Char {
+  std::size_t At = 0;
+  char32_t Code = 0;
+};
 
-char Folded(char c) { return char(std::tolower(static_cast<unsigned char>(c))); }
+std::vector<Char> Decode(const std::string& text) {
+  std::vector<Char> chars;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead >> 5 == 0x6 ? 2 : lead >> 4 == 0xE ? 3 : lead >> 3 == 0x1E ? 4 : 1;
+    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length && i + k < text.size(); ++k)
+      code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    chars.push_back({i, code});
+    i += length;
+  }
+  return chars;
+}
+
+bool Cyrillic(char32_t c) { return c >= 0x400 && c <= 0x45F; }
+
+// Keys are ASCII letters and digits, and the Cyrillic letters that a Bulgarian or other Cyrillic
+// keyboard types with Alt.
+bool KeyChar(char32_t c) { return (c < 0x80 && std::isalnum(static_cast<int>(c)) != 0) || Cyrillic(c); }
+
+char32_t Folded(char32_t c) {
+  if (c < 0x80) return char32_t(std::tolower(static_cast<int>(c)));
+  if (c >= 0x410 && c <= 0x42F) return c + 0x20;  // А-Я
+  if (c >= 0x400 && c <= 0x40F) return c + 0x50;  // Ѐ-Џ
+  return c;
+}
 
 // The key a caption already has: the character after a single "&".
-std::optional<char> OwnKey(const std::string& caption) {
-  for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
-    if (caption[i] != '&') continue;
-    if (caption[i + 1] == '&') {
+std::optional<char32_t> OwnKey(const std::string& caption) {
+  const std::vector<Char> chars = Decode(caption);
+  for (std::size_t i = 0; i + 1 < chars.size(); ++i) {
+    if (chars[i].Code != '&') continue;
+    if (chars[i + 1].Code == '&') {
       ++i;
       continue;
     }
-    return Folded(caption[i + 1]);
+    return Folded(chars[i + 1].Code);
   }
   return std::nullopt;
 }
 
-std::optional<std::size_t> Choose(const std::string& caption, const std::set<char>& taken) {
+std::optional<Char> Choose(const std::string& caption, const std::set<char32_t>& taken) {
+  const std::vector<Char> chars = Decode(caption);
   // First letters of words, then any letter or digit.
   for (int pass = 0; pass < 2; ++pass) {
-    for (std::size_t i = 0; i < caption.size(); ++i) {
-      const bool wordStart = i == 0 || caption[i - 1] == ' ' || caption[i - 1] == '/' || caption[i - 1] == '-';
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+      const char32_t before = i == 0 ? U' ' : chars[i - 1].Code;
+      const bool wordStart = before == ' ' || before == '/' || before == '-';
       if (pass == 0 && !wordStart) continue;
-      if (KeyChar(caption[i]) && !taken.count(Folded(caption[i]))) return i;
+      if (KeyChar(chars[i].Code) && !taken.count(Folded(chars[i].Code))) return chars[i];
     }
   }
   return std::nullopt;
@@ -40,7 +71,7 @@ std::optional<std::size_t> Choose(const std::string& caption, const std::set<cha
 }  // namespace
 
 std::vector<std::string> WithAccessKeys(const std::vector<std::string>& captions) {
-  std::set<char> taken;
+  std::set<char32_t> taken;
   for (const std::string& c : captions)
     if (const auto key = OwnKey(c)) taken.insert(*key);
   std::vector<std::string> out;
@@ -52,8 +83,8 @@ std::vector<std::string> WithAccessKeys(const std::vector<std::string>& captions
     }
     std::string keyed = c;
     if (const auto at = Choose(c, taken)) {
-      taken.insert(Folded(c[*at]));
-      keyed.insert(*at, 1, '&');
+      taken.insert(Folded(at->Code));
+      keyed.insert(at->At, 1, '&');
     }
     out.push_back(std::move(keyed));
   }

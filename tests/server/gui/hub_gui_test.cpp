@@ -10,6 +10,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QAbstractButton>
+#include <QListWidget>
+#include <QSet>
 #include <QTableWidget>
 #include <QTimer>
 #include <QTranslator>
@@ -24,8 +27,12 @@
 
 #include "common/message_box.h"
 #include "server/gui/access_dialog.h"
+#include "server/gui/hub_texts.h"
 #include "server/gui/main_window.h"
 #include "server/gui/password_dialog.h"
+#include "server/gui/search_window.h"
+#include "server/gui/settings_dialog.h"
+#include "server/gui/test_window.h"
 #include "server/gui/status_window.h"
 #include "server/requests/reactor.h"
 #include "server/shell/access_setup.h"
@@ -323,6 +330,20 @@ TEST_F(HubGuiTest, RemoteCloseRunsTheCloseSequenceWithoutPrompt) {
   EXPECT_TRUE(boxes.texts.empty());
 }
 
+// Each caption has an access key ("&" before a letter) and no key serves two captions.
+void ExpectOwnKeys(const QStringList& captions) {
+  QSet<QChar> keys;
+  for (const QString& c : captions) {
+    const QString plain = QString(c).replace("&&", "");
+    const auto at = plain.indexOf('&');
+    ASSERT_GE(at, 0) << c.toStdString();
+    ASSERT_LT(at + 1, plain.size()) << c.toStdString();
+    const QChar key = plain.at(at + 1).toLower();
+    EXPECT_FALSE(keys.contains(key)) << c.toStdString();
+    keys.insert(key);
+  }
+}
+
 // The Bulgarian file must reach every text the tray shows: a context or source that does not
 // match the code leaves that text English.
 TEST_F(HubGuiTest, TrayTextsComeOutInBulgarian) {
@@ -347,15 +368,44 @@ TEST_F(HubGuiTest, TrayTextsComeOutInBulgarian) {
   EXPECT_EQ(main->MenuItem(miExit)->text(), QString::fromUtf8("И&зход"));
 
   TfmPassword prompt("x", hub->CodeTableIndex());
-  EXPECT_EQ(prompt.btnCancel->text(), QString::fromUtf8("Отказ"));
+  EXPECT_EQ(prompt.btnCancel->text(), QString::fromUtf8("&Отказ"));
   TAccessSetup setup(hub->Settings(), hub->State().TableLock, hub->CodeTableIndex(), {});
   TfmAccess access(setup);
-  EXPECT_EQ(access.BitBtnSetPWOK->text(), QString::fromUtf8("Задай паролата на SET"));
+  EXPECT_EQ(access.BitBtnSetPWOK->text(), QString::fromUtf8("&Задай паролата на SET"));
   TfmEcrSrvStatus* status = main->StatusWindow();
   status->UpdateView();
   EXPECT_EQ(status->sgECRs->horizontalHeaderItem(0)->text(), QString::fromUtf8("Лог. №"));
   EXPECT_EQ(status->LineShown(status->lblSerialPort), QString::fromUtf8("Сървърът е СПРЯН"));
   EXPECT_TRUE(status->LineShown(status->lblLanguage).startsWith(QString::fromUtf8("Кодова таблица:")));
+
+  // Every Bulgarian menu item and button has a key of its own in its menu or window.
+  for (bool running : {true, false}) {
+    if (hub->Running() != running) main->Choose(miStartStop);
+    QStringList items;
+    for (QAction* a : main->PopupMenu()->actions())
+      if (!a->isSeparator()) items << a->text();
+    SCOPED_TRACE(running ? "menu while running" : "menu while stopped");
+    ExpectOwnKeys(items);
+  }
+  TfmSettings settings(*hub);
+  TfmSearch search(*hub);
+  TfmTest lineTest(*hub);
+  for (QWidget* window : std::initializer_list<QWidget*>{&prompt, &access, &settings, &search, &lineTest}) {
+    QStringList buttons;
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+      if (!b->text().isEmpty()) buttons << b->text();
+    SCOPED_TRACE(window->objectName().toStdString());
+    ASSERT_GE(buttons.size(), 2);
+    ExpectOwnKeys(buttons);
+  }
+
+  // The code tables and the failures of the line in the interface language.
+  EXPECT_EQ(settings.lbCodeTables->item(0)->text(), QString::fromUtf8("Български"));
+  EXPECT_EQ(settings.lbCodeTables->item(13)->text(), QString::fromUtf8("Турция"));
+  EXPECT_EQ(HubErrorText("Unable to open port /dev/ttyS1!"), QString::fromUtf8("Портът /dev/ttyS1 не може да се отвори!"));
+  EXPECT_EQ(HubErrorText("Cannot use the settings file /x/tillhub.STG\r\nBind error: Address in use"),
+            QString::fromUtf8("Файлът с настройки /x/tillhub.STG не може да се използва\r\nГрешка при свързване към адреса: Address in use"));
+  EXPECT_EQ(HubErrorText("no pattern of ours"), "no pattern of ours");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTranslator>
 #include <cstdlib>
 #include <QMenu>
@@ -26,6 +27,9 @@
 #include "tests/tool/gui/gui_fixture.h"
 #include "tool/gui/access_key_filter.h"
 #include "tool/gui/choose_ecr_model_dialog.h"
+#include "tool/gui/con_cfg_dialog.h"
+#include "tool/gui/display_text_dialog.h"
+#include "tool/gui/ftp_settings_dialog.h"
 #include "tool/gui/frame_view.h"
 #include "tool/gui/small_progress_form.h"
 #include "tool/gui/tillprog_translation.h"
@@ -252,29 +256,61 @@ void ExpectKeyed(const QStringList& captions) {
   }
 }
 
+// In English and in Bulgarian: the Cyrillic captions get Cyrillic keys of their own.
 TEST_F(WindowLayoutTest, EveryMenuAndButtonGetsAnAccessKeyWhenItsWindowShows) {
+  const char* bin = std::getenv("TILL_BIN_DIR");
+  ASSERT_NE(bin, nullptr) << "run through ctest, which names the folder of tillprog_bg.qm";
   TAccessKeyFilter filter;
   qApp->installEventFilter(&filter);
-  auto window = Open();
-  QApplication::processEvents();
-  QStringList titles;
-  for (QAction* a : window->menuBar()->actions())
-    if (a->isVisible()) titles << a->text();
-  ExpectKeyed(titles);
-  QStringList file;
-  for (QAction* a : window->miFile->actions())
-    if (!a->isSeparator()) file << a->text();
-  ExpectKeyed(file);
-  EXPECT_EQ(file.first(), "&New");
+  struct Restore {
+    TAccessKeyFilter* f;
+    ~Restore() {
+      qApp->removeEventFilter(f);
+      for (auto* t : qApp->findChildren<QTranslator*>()) QCoreApplication::removeTranslator(t);
+    }
+  } restore{&filter};
+  for (const bool bulgarian : {false, true}) {
+    SCOPED_TRACE(bulgarian ? "Bulgarian" : "English");
+    if (bulgarian) {
+      ASSERT_TRUE(InstallTillprogTranslation(*qApp, QLocale(QLocale::Bulgarian, QLocale::Bulgaria), bin));
+    }
+    auto window = Open();
+    QApplication::processEvents();
+    QStringList titles;
+    for (QAction* a : window->menuBar()->actions()) {
+      if (!a->isVisible()) continue;
+      titles << a->text();
+      if (!a->menu()) continue;
+      QStringList items;
+      for (QAction* item : a->menu()->actions())
+        if (!item->isSeparator()) items << item->text();
+      SCOPED_TRACE(a->text().toStdString());
+      ExpectKeyed(items);
+    }
+    ExpectKeyed(titles);
+    QStringList file;
+    for (QAction* a : window->miFile->actions())
+      if (!a->isSeparator()) file << a->text();
+    EXPECT_EQ(file.first(), bulgarian ? QString::fromUtf8("&Нов") : QString("&New"));
 
-  TfmChooseEcrModel dialog(window.get());
-  dialog.show();
-  QApplication::processEvents();
-  QStringList buttons;
-  for (QAbstractButton* b : dialog.findChildren<QAbstractButton*>()) buttons << b->text();
-  ASSERT_FALSE(buttons.isEmpty());
-  ExpectKeyed(buttons);
-  qApp->removeEventFilter(&filter);
+    TfmChooseEcrModel models(window.get());
+    TfmConCfg connection(window.get());
+    TfmFtpSettings ftp(window.get());
+    TfmDisplayText display(window.get());
+    for (QDialog* dialog : std::initializer_list<QDialog*>{&models, &connection, &ftp, &display}) {
+      dialog->show();
+      QApplication::processEvents();
+      QStringList buttons;
+      for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>()) buttons << b->text();
+      SCOPED_TRACE(dialog->windowTitle().toStdString());
+      ASSERT_FALSE(buttons.isEmpty());
+      ExpectKeyed(buttons);
+      if (bulgarian) {
+        EXPECT_TRUE(buttons.join("").contains(QRegularExpression("&[\\x{0400}-\\x{045F}]")));
+      }
+      dialog->hide();
+    }
+  }
 }
 
 TEST_F(WindowLayoutTest, TheWindowSpeaksBulgarianWhereTheLocaleAsksForIt) {
@@ -302,6 +338,64 @@ TEST_F(WindowLayoutTest, TheWindowSpeaksBulgarianWhereTheLocaleAsksForIt) {
   EXPECT_EQ(TrText("no such text"), "no such text");
   TSmallProgressForm progress;
   EXPECT_EQ(progress.btnCancel->text(), QString::fromUtf8("Отказ"));
+}
+
+// Texts built with numbers and names: the dialogs' statuses, the progress figures, the status
+// panel and the lines of the messages come out in Bulgarian with their numbers kept.
+TEST_F(WindowLayoutTest, BuiltTextsSpeakBulgarianWithTheirNumbers) {
+  const char* bin = std::getenv("TILL_BIN_DIR");
+  ASSERT_NE(bin, nullptr) << "run through ctest, which names the folder of tillprog_bg.qm";
+  ASSERT_TRUE(InstallTillprogTranslation(*qApp, QLocale(QLocale::Bulgarian, QLocale::Bulgaria), bin));
+  struct Restore {
+    ~Restore() {
+      for (auto* t : qApp->findChildren<QTranslator*>()) QCoreApplication::removeTranslator(t);
+    }
+  } restore;
+
+  const std::pair<const char*, const char*> cases[] = {
+      {"Read item line 5 of 7500", "Четене на ред с артикул 5 от 7500"},
+      // The longer pattern wins over "Read item %s"; a code that is no number takes "%s".
+      {"Read item 12 of 40", "Четене на артикул 12 от 40"},
+      {"Read item 2000000000123", "Четене на артикул 2000000000123"},
+      {"Read table 14 row 3", "Четене на таблица 14, ред 3"},
+      {"1200 of 7500 (16%)", "1200 от 7500 (16%)"},
+      {"elapsed 0:12, 45 per s, 2:20 left", "изминали 0:12, 45 за секунда, остават 2:20"},
+      {"elapsed 1:02:03, 2:20 left", "изминали 1:02:03, остават 2:20"},
+      {"elapsed 0:03", "изминали 0:03"},
+      {"ECR Log. No: 3    ECR Server IP: 10.0.0.5    ECR Server Port: 4999",
+       "Лог. № на ЕКА: 3    IP на сървъра: 10.0.0.5    Порт на сървъра: 4999"},
+      {"ECR 7 does not answer (code 11), still trying: 4 tries", "ЕКА 7 не отговаря (код 11), нов опит: 4 опита"},
+      {"384 x 64 dots, 2370 black; at most 80 in one line (the printer's limit: 250)",
+       "384 x 64 точки, 2370 черни; най-много 80 на един ред (границата на принтера: 250)"},
+      // A message line by line: each line of a known text or pattern in Bulgarian, the others
+      // (the system's reason) as they are, the line breaks kept.
+      {"Error code: 111\r\nConnection refused\r\n\r\nECR server: 10.0.0.5:4999\r\n"
+       "Check the address and port in Configuration > ECR Server.",
+       "Код на грешката: 111\r\nConnection refused\r\n\r\nСървър на ЕКА: 10.0.0.5:4999\r\n"
+       "Проверете адреса и порта в Конфигурация > ЕКА сървър."},
+      {"Wrong lines count !\r\nValid values are between 1 and 204",
+       "Грешен брой редове !\r\nВалидните стойности са между 1 и 204"},
+      {"No pattern of ours 12", "No pattern of ours 12"},
+  };
+  for (const auto& [english, bulgarian] : cases) EXPECT_EQ(TrText(english), QString::fromUtf8(bulgarian)) << english;
+
+  // Every pattern has a translation that takes the same parts in the same order.
+  static const QRegularExpression slot("%(?:lld|d|s)");
+  auto parts = [](const QString& text) {
+    QStringList found;
+    for (auto it = slot.globalMatch(text); it.hasNext();) found << it.next().captured();
+    return found;
+  };
+  for (const std::string& pattern : TranslatedPatterns()) {
+    const QString translated = QCoreApplication::translate("Tillprog", pattern.c_str());
+    EXPECT_NE(translated, QString::fromStdString(pattern)) << pattern;
+    EXPECT_EQ(parts(translated), parts(QString::fromStdString(pattern))) << pattern;
+  }
+
+  TSmallProgressForm progress;
+  progress.ShowProgress("Read operator 3", {3, 0});
+  EXPECT_EQ(progress.eStat->text(), QString::fromUtf8("Четене на оператор 3"));
+  EXPECT_EQ(progress.lblCount->text(), "3");
 }
 
 }  // namespace
