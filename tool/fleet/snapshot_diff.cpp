@@ -34,10 +34,7 @@ std::string ValueOf(const PageRows& page, const std::vector<std::string>& row, c
 KeyedRows ByKey(const PageRows& page, const std::vector<std::string>& keyColumns) {
   KeyedRows keyed;
   for (std::size_t r = 0; r < page.Rows.size(); ++r) {
-    std::string key;
-    for (const std::string& column : keyColumns)
-      key += (key.empty() ? "" : ", ") + column + "=" + ValueOf(page, page.Rows[r], column);
-    if (keyColumns.empty()) key = "row " + std::to_string(r + 1);
+    const std::string key = RowKey(page, r, keyColumns);
     // A key seen twice (a hand-made file): the later row keeps its own entry.
     std::string unique = key;
     for (int n = 2; keyed.rows.count(unique); ++n) unique = key + " #" + std::to_string(n);
@@ -140,6 +137,14 @@ std::string Quoted(const std::string& text) {
 }
 
 }  // namespace
+
+std::string RowKey(const PageRows& page, std::size_t row, const std::vector<std::string>& keyColumns) {
+  if (keyColumns.empty()) return "row " + std::to_string(row + 1);
+  std::string key;
+  for (const std::string& column : keyColumns)
+    key += (key.empty() ? "" : ", ") + column + "=" + ValueOf(page, page.Rows[row], column);
+  return key;
+}
 
 bool SnapshotDiff::Equal() const {
   for (const EcrDiff& e : Ecrs)

@@ -45,6 +45,9 @@ struct SnapshotDiff {
   bool HasProblems() const;
 };
 
+// How a row is named in a diff: "Number=3" (the key columns' values), or "row 3" without a key.
+std::string RowKey(const PageRows& page, std::size_t row, const std::vector<std::string>& keyColumns);
+
 // Rows are matched by the key columns' values (by position without key columns). Columns that
 // one side lacks read as empty.
 std::vector<RowChange> DiffPageRows(const PageRows& before, const PageRows& after,
