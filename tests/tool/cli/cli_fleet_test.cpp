@@ -137,6 +137,12 @@ TEST_F(CliFleet, CommandLinesThatCannotRunAreRefusedWithStatusTwo) {
     EXPECT_EQ(run.status, 2) << run.err;
     EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
   }
+  for (const char* verb : {"snapshot", "diff", "restore", "push", "fleet-password"}) {
+    const CliRun help = Run({verb, "--help"});
+    EXPECT_EQ(help.status, 0) << verb;
+    EXPECT_EQ(help.out.rfind(std::string("Usage: tillprog-cli"), 0), 0u) << help.out;
+    EXPECT_NE(help.out.find(std::string("] ") + verb + " "), std::string::npos) << help.out;
+  }
 }
 
 // A second server with its own simulated line and ECRs.
