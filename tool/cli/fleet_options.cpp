@@ -86,15 +86,14 @@ void PrintFleetUsage(std::ostream& out, const std::string& verb) {
            "Reads a server password from standard input (one line) and stores it protected under\n"
            "NAME in tillprog.INI, for a fleet file's PasswordRef=NAME.\n";
   if (verb != "fleet-password")
-    out << (verb.empty() || verb != "fleet-password" ? "\nFleet file (--fleet): one section per shop:\n"
-                           "  [north]\n"
-                           "  Server=10.1.0.5:4999\n"
-                           "  PasswordRef=north\n"
-                           "  Ecrs=1-20\n"
-                           "  Model=VX-25RS        (optional)\n"
-                           "Shops run at once, the ECRs of one shop one after another; a failed shop does\n"
-                           "not stop the others. A clear Password= in the file is refused.\n"
-                         : "");
+    out << "\nFleet file (--fleet): one section per shop:\n"
+           "  [north]\n"
+           "  Server=10.1.0.5:4999\n"
+           "  PasswordRef=north\n"
+           "  Ecrs=1-20\n"
+           "  Model=VX-25RS        (optional)\n"
+           "Shops run at once, the ECRs of one shop one after another; a failed shop does\n"
+           "not stop the others. A clear Password= in the file is refused.\n";
 }
 
 }  // namespace till
