@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
   env.ProgramDir = ec ? std::filesystem::current_path().string()
                       : till::DefaultProgramHome(exe, "tillprog").string();
   if (till::InstalledPrefix(exe)) std::filesystem::create_directories(env.ProgramDir, ec);
+  if (!ec) env.ProgramPath = exe.string();
   env.ErrIsTerminal = isatty(STDERR_FILENO) == 1;
 #ifdef TILL_CLI_PICTURES
   env.Pictures = till::prog::LoadPictureWithQt;

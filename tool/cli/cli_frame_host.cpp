@@ -64,6 +64,7 @@ MessageResult CliFrameHost::Show(std::string_view text, int kind, MessageButtons
   }
   if (kind == mkError) {
     errorShown_ = true;
+    lastError_ = text;
     err_ << "tillprog-cli: ";
   }
   err_ << text << '\n';

@@ -59,6 +59,12 @@ class CliFrameHost : public IFrameHost, public MessageBoxHelper {
 
   // An error box was shown (a failed worker, a refused file): the run fails.
   bool ErrorShown() const { return errorShown_; }
+  // The last error box's text; a job over many pages forgets it before each page.
+  const std::string& LastError() const { return lastError_; }
+  void ForgetError() {
+    errorShown_ = false;
+    lastError_.clear();
+  }
   // The first worker run a stop signal ended, with how far it got.
   const std::optional<TRunStop>& RunStop() const { return runner_.Stop(); }
   // Arguments no box asked for.
@@ -77,6 +83,7 @@ class CliFrameHost : public IFrameHost, public MessageBoxHelper {
   std::string action_;
   int giveUpAfterSeconds_ = 0;
   bool errorShown_ = false;
+  std::string lastError_;
 };
 
 }  // namespace till::prog

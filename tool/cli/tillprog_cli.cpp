@@ -12,6 +12,7 @@
 #include "tool/cli/action_aliases.h"
 #include "tool/cli/cli_help.h"
 #include "tool/cli/cli_options.h"
+#include "tool/cli/fleet_verbs.h"
 #include "tool/cli/model_listing.h"
 #include "tool/cli/offline_dispatch.h"
 #include "tool/pages/page_catalog.h"
@@ -27,6 +28,8 @@ std::string TerminalText(std::string text) {
   text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
   return text;
 }
+
+}  // namespace
 
 std::string IniPathFor(const CliOptions& o, const CliEnvironment& env) {
   const std::filesystem::path dir = std::filesystem::path(o.Home.empty() ? env.ProgramDir : o.Home);
@@ -59,6 +62,8 @@ void ApplyOverrides(TillprogSettings& s, const CliOptions& o, std::istream& in) 
     s.ServerPassword = line;
   }
 }
+
+namespace {
 
 bool WritesTableByDefault(const std::string& id) {
   for (const char* prefix : {"read", "load", "report"})
@@ -213,6 +218,7 @@ int RunTillprogCli(const std::vector<std::string>& args, std::istream& in, std::
   try {
     // An offline verb takes its own options: the global ones stop at the verb.
     const std::size_t verb = FirstWord(args);
+    if (verb < args.size() && IsFleetVerb(args[verb])) return RunFleetVerb(args, in, out, err, env);
     if (verb < args.size() && IsOfflineVerb(args[verb])) {
       const CliOptions o = ParseCliOptions({args.begin(), args.begin() + std::ptrdiff_t(verb)});
       TillprogSettings settings;

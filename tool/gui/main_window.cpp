@@ -130,6 +130,9 @@ void TfmMain::BuildMenus() {
   miSave = miFile->addAction(TrText("Save"), QKeySequence("Ctrl+S"), this, &TfmMain::FileSave);
   miSaveAs = miFile->addAction(TrText("Save as..."), this, &TfmMain::FileSaveAs);
   miFile->addSeparator();
+  miSnapshot = miFile->addAction(TrText("Snapshot of this ECR..."), this, &TfmMain::SnapshotOfThisEcr);
+  miCompareSnapshot = miFile->addAction(TrText("Compare with snapshot..."), this, &TfmMain::CompareWithSnapshotFolder);
+  miFile->addSeparator();
   miExit = miFile->addAction(TrText("Exit"), this, &QWidget::close);
 
   miFtpSd = menuBar()->addMenu(TrText("FTP/SD card"));

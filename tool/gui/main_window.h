@@ -43,6 +43,10 @@ class TfmMain : public QMainWindow {
   void FileLoad();
   void FileSave();
   void FileSaveAs();
+  // "Snapshot of this ECR...": every readable page of the ECR into a folder, by tillprog-cli.
+  void SnapshotOfThisEcr();
+  // "Compare with snapshot...": marks the grids' cells that differ from an ECR's snapshot.
+  void CompareWithSnapshotFolder();
   void ConfigureServer();
   void ChooseModel();
   void AskEcrLogNo();
@@ -67,7 +71,7 @@ class TfmMain : public QMainWindow {
   QMenu* miConfiguration = nullptr;
   QMenu* miHelp = nullptr;
   QAction *miNew = nullptr, *miLoad = nullptr, *miSave = nullptr, *miSaveAs = nullptr,
-          *miExit = nullptr;
+          *miExit = nullptr, *miSnapshot = nullptr, *miCompareSnapshot = nullptr;
   QAction *miCreateReportCmd = nullptr, *miCreateProgrammingCmd = nullptr, *miCreateCmd = nullptr,
           *miLoadCmd = nullptr, *miFtpSettings = nullptr, *miDownloadRsp = nullptr,
           *miImportSd = nullptr;

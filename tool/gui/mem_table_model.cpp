@@ -1,6 +1,6 @@
 #include "tool/gui/mem_table_model.h"
 
-
+#include <QColor>
 #include <QStringList>
 #include <algorithm>
 #include <exception>
@@ -120,8 +120,22 @@ QString TMemTableModel::EditText(int row, int column) const {
   return Q(CellEditText(type, CellValue(row, field)));
 }
 
+void TMemTableModel::SetMarkedCells(std::map<Bookmark, std::set<int>> cells) {
+  marked_ = std::move(cells);
+  if (rowCount() > 0 && columnCount() > 0)
+    emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole});
+}
+
+bool TMemTableModel::IsMarked(int row, int column) const {
+  if (marked_.empty() || IsInsertRow(row)) return false;
+  const auto cells = marked_.find(BookmarkOfRow(row));
+  return cells != marked_.end() && cells->second.count(FieldOfColumn(column)) > 0;
+}
+
 QVariant TMemTableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || detached_ || index.row() >= rowCount()) return {};
+  // A cell that differs from the snapshot it was compared with.
+  if (role == Qt::BackgroundRole) return IsMarked(index.row(), index.column()) ? QVariant(QColor(255, 214, 120)) : QVariant();
   const int field = FieldOfColumn(index.column());
   const auto type = frame_.MemTable.Fields()[std::size_t(field)].Type;
   if (type == FieldType::Boolean) {

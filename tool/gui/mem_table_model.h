@@ -6,6 +6,8 @@
 #include <QAbstractTableModel>
 #include <QString>
 #include <functional>
+#include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -37,6 +39,10 @@ class TMemTableModel : public QAbstractTableModel {
   bool Detached() const { return detached_; }
   // The table changed outside the grid (an action, a load, a worker).
   void Refresh();
+
+  // Cells shown marked (a comparison with a snapshot): fields by row; empty: none.
+  void SetMarkedCells(std::map<Bookmark, std::set<int>> cells);
+  bool IsMarked(int row, int column) const;
 
   // The row being inserted (not yet posted) is shown last.
   bool IsInsertRow(int row) const;
@@ -74,6 +80,7 @@ class TMemTableModel : public QAbstractTableModel {
   using UndoStep = std::vector<UndoCell>;
 
   void BuildColumns();
+  std::map<Bookmark, std::set<int>> marked_;
   const FieldValue& CellValue(int row, int field) const;
   bool Editable(int row, int column) const;
   bool ApplyRow(int row, const std::vector<std::pair<int, QString>>& cells, UndoStep* step);

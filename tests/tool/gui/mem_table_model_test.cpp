@@ -234,3 +234,29 @@ TEST(GridLargeTable, HundredThousandRowsAreAPlainFixedHeightList) {
 
 }  // namespace
 }  // namespace till::test
+
+namespace till::test {
+namespace {
+
+TEST_F(GridTest, MarkedCellsStayOnTheirRowsWhenRowsMoveAndClearWhenEmptied) {
+  MemTable& t = frame->MemTable;
+  const int name = t.FindField("Name");
+  ASSERT_TRUE(t.Locate("Code", FieldValue::Number(20)));
+  model->SetMarkedCells({{t.BookmarkAt(1), {name}}});
+  auto marked = [&](int row, int column) {
+    return model->data(model->index(row, column), Qt::BackgroundRole).isValid();
+  };
+  EXPECT_TRUE(marked(1, cName));
+  EXPECT_FALSE(marked(1, cPrice));
+  EXPECT_FALSE(marked(0, cName));
+  // A row sorted in before it: the mark moves down with its row.
+  model->Mutate([&] { AddRow(15, "Item 15", 1); });
+  EXPECT_EQ(Cell(2, cCode), "20");
+  EXPECT_TRUE(marked(2, cName));
+  EXPECT_FALSE(marked(1, cName));
+  model->SetMarkedCells({});
+  EXPECT_FALSE(marked(2, cName));
+}
+
+}  // namespace
+}  // namespace till::test
