@@ -45,7 +45,7 @@ void Usage(std::ostream& out) {
 }
 
 // For the progress dialog's picture: a read in the middle of its 7500 item lines, long enough running for a rate and an estimate.
-class ShowcaseJob : public till::TSmProgressThread {
+class ShowcaseJob : public till::prog::TSmProgressThread {
  public:
   static constexpr const char* kShownStatus = "Read item line 1201 of 7500";
 
@@ -66,9 +66,9 @@ bool Save(QWidget& widget, const QString& folder, const QString& name) {
 
 // The create dialog with a built set (from table command files in a temporary folder) and the
 // FTP browser of the download dialog with a listing as a server would give it.
-bool ShootOfflineDialogs(till::TfmMain& window, const QString& folder) {
+bool ShootOfflineDialogs(till::prog::TfmMain& window, const QString& folder) {
   bool ok = true;
-  window.SwitchModel(till::FindEcrModel("KL-200"));
+  window.SwitchModel(till::prog::FindEcrModel("KL-200"));
   QTemporaryDir pages;
   const std::filesystem::path src = pages.path().toStdString();
   for (const auto& [name, text] : {std::pair{"OPER.txt", ".RO\r\nR2;0;\r\n"}, std::pair{"PLU.txt", "W1;1;Bread;\r\n"},
@@ -76,7 +76,7 @@ bool ShootOfflineDialogs(till::TfmMain& window, const QString& folder) {
     std::ofstream(src / name, std::ios::binary) << text;
   }
   {
-    till::TfmCreateCmdFile dialog(till::CmdSetKind::General, window.OfflineSetup(), &window);
+    till::prog::TfmCreateCmdFile dialog(till::prog::CmdSetKind::General, window.OfflineSetup(), &window);
     dialog.show();
     dialog.eSerial->setText("123");
     dialog.Logic().SetSerial("123");
@@ -90,10 +90,10 @@ bool ShootOfflineDialogs(till::TfmMain& window, const QString& folder) {
     ok = Save(dialog, folder, "tillprog-create-cmd-file") && ok;
   }
   {
-    till::TfmDownloadRsp dialog({"ftp.example.com", "ecr", "secret"}, 1, window.Pickers, &window);
+    till::prog::TfmDownloadRsp dialog({"ftp.example.com", "ecr", "secret"}, 1, window.Pickers, &window);
     dialog.show();
-    till::TfrmFTPListing& browser = *dialog.Browser;
-    const auto listing = till::BuildListing(
+    till::prog::TfrmFTPListing& browser = *dialog.Browser;
+    const auto listing = till::prog::BuildListing(
         {"drwxr-xr-x   2 ecr ecr 4096 Mar 01 09:12 shop1",
          "drwxr-xr-x   2 ecr ecr 4096 Mar 02 17:40 shop2",
          "-rw-r--r--   1 ecr ecr   58 Mar 03 18:05 RSP_000123.RSP",
@@ -103,7 +103,7 @@ bool ShootOfflineDialogs(till::TfmMain& window, const QString& folder) {
     // A picture of the listing only: the browser is not connected, so its list is enabled here.
     for (const auto& entry : listing) {
       new QTreeWidgetItem(browser.lvFiles, {QString::fromStdString(entry.name), QString::number(entry.size),
-                                            till::TrText(entry.TypeText()),
+                                            till::prog::TrText(entry.TypeText()),
                                             QString::fromStdString(entry.modified)});
     }
     browser.lvFiles->setEnabled(true);
@@ -114,10 +114,10 @@ bool ShootOfflineDialogs(till::TfmMain& window, const QString& folder) {
 }
 
 // The logo page of the KL-200 with a picture loaded: the printer's frame and the dot count.
-bool ShootLogoPage(till::TfmMain& window, const QString& folder) {
-  window.SwitchModel(till::FindEcrModel("KL-200"));
+bool ShootLogoPage(till::prog::TfmMain& window, const QString& folder) {
+  window.SwitchModel(till::prog::FindEcrModel("KL-200"));
   for (int page = 0; page < window.PageCount(); ++page) {
-    auto* logo = dynamic_cast<till::TfrmFrameLogo*>(&window.ViewAt(page)->Frame());
+    auto* logo = dynamic_cast<till::prog::TfrmFrameLogo*>(&window.ViewAt(page)->Frame());
     if (!logo) continue;
     window.PageControl->setCurrentIndex(page);
     QTemporaryDir dir;
@@ -139,12 +139,12 @@ bool ShootLogoPage(till::TfmMain& window, const QString& folder) {
 }
 
 // Pictures of the window with a few models and of the progress dialog, for the documentation.
-int TakeScreenshots(till::TfmMain& window, const QString& folder) {
+int TakeScreenshots(till::prog::TfmMain& window, const QString& folder) {
   QDir().mkpath(folder);
   bool ok = true;
   window.show();
   for (const char* name : {"VX-25RS", "KL-200", "VX-25"}) {
-    window.SwitchModel(till::FindEcrModel(name));
+    window.SwitchModel(till::prog::FindEcrModel(name));
     QApplication::processEvents();
     QString file = QString("tillprog-") + name;
     file.replace(' ', '-');
@@ -153,14 +153,14 @@ int TakeScreenshots(till::TfmMain& window, const QString& folder) {
   ok = ShootLogoPage(window, folder) && ok;
   ShowcaseJob job;
   auto& runner = window.Host().ProgressRunner();
-  runner.OnShow = [&](till::TSmallProgressForm& dialog) {
+  runner.OnShow = [&](till::prog::TSmallProgressForm& dialog) {
     auto grabAndCancel = [&dialog, &ok, folder] {
       QApplication::processEvents();
       ok = Save(dialog, folder, "tillprog-progress") && ok;
       QMetaObject::invokeMethod(dialog.btnCancel, "click", Qt::QueuedConnection);
     };
-    QObject::connect(&dialog, &till::TSmallProgressForm::StatusShown, &dialog, [grabAndCancel](const QString& text) {
-      if (text == till::TrText(ShowcaseJob::kShownStatus)) QTimer::singleShot(0, grabAndCancel);
+    QObject::connect(&dialog, &till::prog::TSmallProgressForm::StatusShown, &dialog, [grabAndCancel](const QString& text) {
+      if (text == till::prog::TrText(ShowcaseJob::kShownStatus)) QTimer::singleShot(0, grabAndCancel);
     });
   };
   runner.RunWithProgress(job, "Read ALL item lines from ECR 1");
@@ -194,13 +194,13 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   app.setApplicationName("tillprog");
   // Alt+letter on every menu and button of every window.
-  app.installEventFilter(new till::TAccessKeyFilter(&app));
+  app.installEventFilter(new till::prog::TAccessKeyFilter(&app));
   // The settings live beside the program, named like it with ".INI".
   const std::filesystem::path program = QFileInfo(QCoreApplication::applicationFilePath())
                                             .absoluteFilePath().toStdString();
   // The user's language where a translation is among the program's files (tillprog_bg.qm:
   // beside the program, or in <prefix>/share/tillprog installed); English otherwise.
-  till::InstallTillprogTranslation(
+  till::prog::InstallTillprogTranslation(
       app, QLocale(), QString::fromStdString(till::ProgramDataBase(program).parent_path().string()));
   // Installed, they live in the user's configuration folder instead.
   const std::filesystem::path folder =
@@ -211,14 +211,14 @@ int main(int argc, char** argv) {
   }
   const std::string iniPath = (folder / (program.stem().string() + ".INI")).string();
 
-  till::QtMessageBox dialogs;
+  till::prog::QtMessageBox dialogs;
   till::TerminalMessageBox terminal(std::cin, std::cerr);
   // Screenshots run unattended: messages go to the terminal instead of waiting for a click.
   till::InstallMessageBox(screenshots.empty() ? static_cast<till::MessageBoxHelper*>(&dialogs) : &terminal);
 
   int status = 0;
   {
-    till::TfmMain window(iniPath);
+    till::prog::TfmMain window(iniPath);
     if (!screenshots.empty()) {
       status = TakeScreenshots(window, QString::fromStdString(screenshots));
     } else {

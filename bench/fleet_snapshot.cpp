@@ -19,6 +19,8 @@
 #include "tool/fleet/child_command.h"
 
 namespace till::bench {
+using namespace till::prog;
+using namespace till::sim;
 namespace {
 
 constexpr uint32_t kSpeed = 38400;

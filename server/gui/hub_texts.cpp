@@ -6,7 +6,7 @@
 #include "server/line/comm_error.h"
 #include "server/line/test_engine.h"
 
-namespace till::gui {
+namespace till::hub::gui {
 namespace {
 
 // The failures' patterns, "%s" standing for a port, a device, a file or the system's reason.
@@ -63,4 +63,4 @@ QString HubErrorText(const std::string& text) {
   return lines.join('\n');
 }
 
-}  // namespace till::gui
+}  // namespace till::hub::gui

@@ -7,7 +7,7 @@
 #include <QString>
 #include <string>
 
-namespace till::gui {
+namespace till::hub::gui {
 
 // A code table's name ("Bulgarian"), as the settings page and the status window show it.
 QString CodeTableCaption(const std::string& name);
@@ -16,4 +16,4 @@ QString CodeTableCaption(const std::string& name);
 // stays as it is.
 QString HubErrorText(const std::string& text);
 
-}  // namespace till::gui
+}  // namespace till::hub::gui

@@ -7,7 +7,7 @@
 
 #include "common/log_file.h"
 
-namespace till {
+namespace till::hub {
 
 bool RunRealTime(const std::string& who) {
   sched_param param{};
@@ -20,4 +20,4 @@ bool RunRealTime(const std::string& who) {
   return true;
 }
 
-}  // namespace till
+}  // namespace till::hub

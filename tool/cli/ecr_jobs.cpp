@@ -9,7 +9,7 @@
 #include "tool/shell/main_logic.h"
 #include "tool/shell/stop_signals.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 // One ECR's pages in a host of their own, as a single page action has them.
@@ -240,4 +240,4 @@ void NormalisePageFile(const EcrJobContext& c, const std::string& page, const st
   WriteManifest(folder, m);
 }
 
-}  // namespace till
+}  // namespace till::prog

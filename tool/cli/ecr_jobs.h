@@ -15,7 +15,7 @@
 #include "tool/shell/progress_line.h"
 #include "tool/shell/tillprog_settings.h"
 
-namespace till {
+namespace till::prog {
 
 struct EcrJobContext {
   TillprogSettings Settings;  // the run's, with its overrides; the ECR and model are set per job
@@ -55,4 +55,4 @@ void NormalisePageFile(const EcrJobContext& c, const std::string& page, const st
 // The model index of a name, as --model takes it; 0 when no model has it.
 int ModelIndexOf(const std::string& name);
 
-}  // namespace till
+}  // namespace till::prog

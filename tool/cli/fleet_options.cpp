@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-namespace till {
+namespace till::prog {
 
 bool IsFleetVerb(const std::string& word) {
   return word == "snapshot" || word == "diff" || word == "restore" || word == "push" || word == "fleet-password";
@@ -96,4 +96,4 @@ void PrintFleetUsage(std::ostream& out, const std::string& verb) {
            "not stop the others. A clear Password= in the file is refused.\n";
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -6,7 +6,7 @@
 
 #include "tool/cli/cli_options.h"
 
-namespace till {
+namespace till::prog {
 
 bool IsFleetVerb(const std::string& word);
 
@@ -27,4 +27,4 @@ FleetOptions ParseFleetOptions(const std::vector<std::string>& args);
 
 void PrintFleetUsage(std::ostream& out, const std::string& verb);
 
-}  // namespace till
+}  // namespace till::prog

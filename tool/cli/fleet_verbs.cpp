@@ -21,7 +21,7 @@
 #include "tool/fleet/snapshot_diff.h"
 #include "tool/shell/stop_signals.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 // A folder of its own under the system's temporary folder, removed with its contents.
@@ -362,4 +362,4 @@ int RunFleetVerb(const std::vector<std::string>& args, std::istream& in, std::os
   return Push(o, in, out, err, env);
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -7,7 +7,7 @@
 
 #include "tool/cli/fleet_options.h"
 
-namespace till {
+namespace till::prog {
 
 struct CliEnvironment;
 
@@ -15,4 +15,4 @@ struct CliEnvironment;
 int RunFleetVerb(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
                  const CliEnvironment& env);
 
-}  // namespace till
+}  // namespace till::prog

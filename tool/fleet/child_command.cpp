@@ -14,7 +14,7 @@
 
 extern char** environ;
 
-namespace till {
+namespace till::prog {
 namespace {
 
 struct Pipe {
@@ -105,4 +105,4 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
   return result;
 }
 
-}  // namespace till
+}  // namespace till::prog

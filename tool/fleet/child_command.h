@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace till {
+namespace till::prog {
 
 struct ChildResult {
   int Status = -1;  // the exit status; 128 + the signal when a signal ended it
@@ -18,4 +18,4 @@ struct ChildResult {
 ChildResult RunChild(const std::string& program, const std::vector<std::string>& args, const std::string& input,
                      const std::function<void(const std::string& line)>& onErrLine);
 
-}  // namespace till
+}  // namespace till::prog

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-namespace till {
+namespace till::prog {
 namespace {
 
 std::optional<int> LogicalNumber(std::string_view text) {
@@ -52,4 +52,4 @@ EcrList ParseEcrList(std::string_view text) {
   return list;
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace till {
+namespace till::prog {
 
 // A list the program cannot read: the text says what is wrong.
 class EEcrListError : public std::invalid_argument {
@@ -21,4 +21,4 @@ struct EcrList {
 // Throws EEcrListError naming the part that is no logical number (1..99) or range.
 EcrList ParseEcrList(std::string_view text);
 
-}  // namespace till
+}  // namespace till::prog

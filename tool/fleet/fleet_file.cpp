@@ -9,7 +9,7 @@
 #include "common/ini_file.h"
 #include "tool/fleet/ecr_list.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 bool IsPlainName(const std::string& name) {
@@ -88,4 +88,4 @@ std::vector<FleetShop> ReadFleetFile(const std::filesystem::path& path) {
   return ParseFleetText(text.str(), path.string());
 }
 
-}  // namespace till
+}  // namespace till::prog

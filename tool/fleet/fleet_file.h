@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace till {
+namespace till::prog {
 
 class EFleetFileError : public std::runtime_error {
  public:
@@ -31,4 +31,4 @@ struct FleetShop {
 std::vector<FleetShop> ParseFleetText(const std::string& text, const std::string& fileName);
 std::vector<FleetShop> ReadFleetFile(const std::filesystem::path& path);
 
-}  // namespace till
+}  // namespace till::prog

@@ -4,7 +4,7 @@
 
 #include "common/ini_file.h"
 
-namespace till {
+namespace till::prog {
 
 void StoreFleetPassword(const std::string& iniPath, const std::string& name, const std::string& password,
                         const CredentialProtector& protector) {
@@ -36,4 +36,4 @@ std::string RevealFleetPassword(const std::string& iniPath, const std::string& n
   return *clear;
 }
 
-}  // namespace till
+}  // namespace till::prog

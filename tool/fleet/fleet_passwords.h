@@ -5,7 +5,7 @@
 
 #include "common/credentials/credential_protector.h"
 
-namespace till {
+namespace till::prog {
 
 inline constexpr const char* kFleetPasswordSection = "FleetPasswords";
 
@@ -17,4 +17,4 @@ void StoreFleetPassword(const std::string& iniPath, const std::string& name, con
 std::string RevealFleetPassword(const std::string& iniPath, const std::string& name,
                                 const CredentialProtector& protector = CredentialProtector());
 
-}  // namespace till
+}  // namespace till::prog

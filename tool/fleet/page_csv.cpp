@@ -1,6 +1,6 @@
 #include "tool/fleet/page_csv.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 // Splits the bytes into records of fields; a quoted value may hold ';', quotes (doubled) and
@@ -77,4 +77,4 @@ PageRows ParsePageCsv(std::string_view bytes) {
   return page;
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace till {
+namespace till::prog {
 
 struct PageRows {
   std::vector<std::string> Columns;
@@ -17,4 +17,4 @@ struct PageRows {
 // Throws std::runtime_error("Line N: ...") for a quote that never closes.
 PageRows ParsePageCsv(std::string_view bytes);
 
-}  // namespace till
+}  // namespace till::prog

@@ -4,7 +4,7 @@
 #include <iomanip>
 #include <ostream>
 
-namespace till {
+namespace till::prog {
 
 void PrintPageResults(std::ostream& out, const std::vector<PageResult>& results) {
   std::size_t pageWidth = 4;
@@ -20,4 +20,4 @@ bool AllOk(const std::vector<PageResult>& results) {
   return std::all_of(results.begin(), results.end(), [](const PageResult& r) { return r.Ok; });
 }
 
-}  // namespace till
+}  // namespace till::prog

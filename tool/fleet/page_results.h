@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace till {
+namespace till::prog {
 
 struct PageResult {
   int Ecr = 0;
@@ -18,4 +18,4 @@ struct PageResult {
 void PrintPageResults(std::ostream& out, const std::vector<PageResult>& results);
 bool AllOk(const std::vector<PageResult>& results);
 
-}  // namespace till
+}  // namespace till::prog

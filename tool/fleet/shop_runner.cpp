@@ -6,7 +6,7 @@
 #include <ostream>
 #include <thread>
 
-namespace till {
+namespace till::prog {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -121,4 +121,4 @@ std::vector<ShopOutcome> RunShops(const std::vector<ShopJob>& jobs, std::ostream
   return outcomes;
 }
 
-}  // namespace till
+}  // namespace till::prog

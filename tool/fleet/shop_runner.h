@@ -10,7 +10,7 @@
 
 #include "tool/shell/progress_line.h"
 
-namespace till {
+namespace till::prog {
 
 // What one shop's job reports while it runs; safe to call from the job's thread.
 class ShopStatus {
@@ -34,4 +34,4 @@ struct ShopJob {
 // status 2 and the exception's text.
 std::vector<ShopOutcome> RunShops(const std::vector<ShopJob>& jobs, std::ostream& err, ProgressStyle style);
 
-}  // namespace till
+}  // namespace till::prog

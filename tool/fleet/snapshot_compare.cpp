@@ -7,7 +7,7 @@
 #include "tool/fleet/snapshot_manifest.h"
 #include "tool/shell/csv_table_format.h"
 
-namespace till {
+namespace till::prog {
 
 ChangedCells CompareWithSnapshotPage(const PageRows& snapshot, const PageRows& current,
                                      const std::vector<std::string>& key) {
@@ -72,4 +72,4 @@ std::string ComparisonText(const std::vector<PageComparison>& pages) {
   return text.empty() ? "No differences\n" : text;
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -11,7 +11,7 @@
 
 #include "tool/fleet/page_csv.h"
 
-namespace till {
+namespace till::prog {
 
 struct ChangedCells {
   // Row of the current table (in its order) -> the columns that differ from the snapshot; a row
@@ -41,4 +41,4 @@ std::vector<PageComparison> CompareWithSnapshot(const std::filesystem::path& ecr
 // "No differences" when none does.
 std::string ComparisonText(const std::vector<PageComparison>& pages);
 
-}  // namespace till
+}  // namespace till::prog

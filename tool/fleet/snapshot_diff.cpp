@@ -10,7 +10,7 @@
 #include "tool/fleet/snapshot_manifest.h"
 #include "tool/shell/csv_table_format.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 using nlohmann::json;
@@ -304,4 +304,4 @@ std::string DiffToJson(const SnapshotDiff& diff) {
   return json({{"equal", diff.Equal()}, {"ecrs", std::move(ecrs)}}).dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
-}  // namespace till
+}  // namespace till::prog

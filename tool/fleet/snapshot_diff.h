@@ -9,7 +9,7 @@
 
 #include "tool/fleet/page_csv.h"
 
-namespace till {
+namespace till::prog {
 
 struct FieldChange {
   std::string Column, Before, After;
@@ -65,4 +65,4 @@ std::vector<std::pair<int, std::filesystem::path>> SnapshotEcrFolders(const std:
 void PrintDiffText(std::ostream& out, const SnapshotDiff& diff);
 std::string DiffToJson(const SnapshotDiff& diff);
 
-}  // namespace till
+}  // namespace till::prog

@@ -12,7 +12,7 @@
 
 #include "common/file_replace.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 using nlohmann::json;
@@ -130,4 +130,4 @@ std::string UtcTimeText(std::chrono::system_clock::time_point t) {
   return text;
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace till {
+namespace till::prog {
 
 inline constexpr const char* kManifestName = "manifest.json";
 
@@ -51,4 +51,4 @@ std::string Sha256Hex(std::string_view bytes);
 // The time as the manifest writes it.
 std::string UtcTimeText(std::chrono::system_clock::time_point t);
 
-}  // namespace till
+}  // namespace till::prog

@@ -17,7 +17,7 @@
 #include "tool/gui/tillprog_translation.h"
 #include "tool/shell/csv_table_format.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
@@ -112,4 +112,4 @@ void TfmMain::CompareWithSnapshotFolder() {
   ShowMessageBox("Compared with " + folder.string() + ":\n" + ComparisonText(pages), mkInformation);
 }
 
-}  // namespace till
+}  // namespace till::prog

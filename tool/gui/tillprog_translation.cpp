@@ -7,7 +7,7 @@
 #include <QTranslator>
 #include <algorithm>
 
-namespace till {
+namespace till::prog {
 namespace {
 
 // The core's built texts, by their patterns. A line is matched against the longest patterns
@@ -220,4 +220,4 @@ bool InstallTillprogTranslation(QCoreApplication& app, const QLocale& locale, co
   return true;
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -11,6 +11,8 @@
 #include "tool/fleet/snapshot_manifest.h"
 
 namespace till::test {
+using namespace till::prog;
+using namespace till::sim;
 namespace {
 
 class CliFleet : public CliOnHub {

@@ -3,7 +3,7 @@
 
 #include "tool/fleet/ecr_list.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 TEST(EcrList, RangesAndNumbersGiveAscendingNumbersWithoutRepeats) {
@@ -47,4 +47,4 @@ TEST(EcrList, ListsOutsideOneToNinetyNineOrMalformedAreRefusedNamingThePart) {
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::prog

@@ -8,7 +8,7 @@
 #include "tool/fleet/fleet_file.h"
 #include "tool/fleet/fleet_passwords.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 TEST(FleetFile, OneShopPerSectionInFileOrder) {
@@ -86,4 +86,4 @@ TEST(FleetPasswords, StoredProtectedAndRevealedByNameOnlyWithTheSameKey) {
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::prog

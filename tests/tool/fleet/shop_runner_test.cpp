@@ -9,7 +9,7 @@
 #include "tool/fleet/child_command.h"
 #include "tool/fleet/shop_runner.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 TEST(ShopRunner, ShopsRunAtOnceAndAFailedShopLeavesTheOthersTheirResults) {
@@ -73,4 +73,4 @@ TEST(ChildCommand, GivesTheInputCollectsTheOutputAndHandsOnEachErrorLine) {
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::prog

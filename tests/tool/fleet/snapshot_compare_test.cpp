@@ -7,7 +7,7 @@
 #include "tool/fleet/snapshot_compare.h"
 #include "tool/fleet/snapshot_manifest.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 const char* kSnapshot =
@@ -54,4 +54,4 @@ TEST(SnapshotCompare, PagesAreComparedWithTheSnapshotOfTheSameModelOnly) {
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::prog

@@ -11,7 +11,7 @@
 #include "tool/fleet/snapshot_diff.h"
 #include "tool/fleet/snapshot_manifest.h"
 
-namespace till {
+namespace till::prog {
 namespace {
 
 using test::TempDir;
@@ -183,4 +183,4 @@ TEST(SnapshotManifestJson, RoundTripsAndRefusesAManifestWithoutItsEcrOrPages) {
 }
 
 }  // namespace
-}  // namespace till
+}  // namespace till::prog
