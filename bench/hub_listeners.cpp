@@ -37,7 +37,8 @@ void Print(const char* name, const Phase& p) {
 
 int Run(double seconds) {
   const std::vector<int> ecrs = EcrsUpTo(kEcrs);
-  HubRig rig(kSpeed, true, ecrs, false);
+  // Every client comes from the loopback address: lift the server's limit per address.
+  HubRig rig(kSpeed, true, ecrs, false, "[Options]\nMaxClientsPerAddress=0\n");
   Crowd crowd(rig.port);
   crowd.SalesClient(ecrs);
   Feeder feeder(rig.sim, kEcrs);

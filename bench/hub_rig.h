@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -58,15 +59,21 @@ inline std::vector<int> EcrsUpTo(int count) {
 class HubRig {
  public:
   // The ECRs are added (serial numbers 10000000 + n) and the simulator started; then the
-  // server is started on its line and waited for.
-  HubRig(uint32_t speed, bool pace, const std::vector<int>& ecrs, bool byteLog) {
+  // server is started on its line and waited for, with the INI text given where there is one.
+  HubRig(uint32_t speed, bool pace, const std::vector<int>& ecrs, bool byteLog, const std::string& ini = {}) {
     sim.SetSpeed(speed);
     sim.SetPace(pace);
     sim.SetByteLog(byteLog);
+    // It stands for ECRs, which no load on the PC slows down: a paced answer that stalls
+    // mid-block on a busy machine would be a byte time-out the server is not to blame for.
+    sim.SetRealTime(true);
     sim.OpenPty((home / "line").string());
     for (int n : ecrs) sim.AddEcr(n, SerialOf(n));
     sim.Start();
 
+    if (!ini.empty()) {
+      std::ofstream((home / "tillhubd.INI").string()) << ini;
+    }
     FindServerProgram();
     port = test::FreeTcpPort();
     hub = std::make_unique<test::ChildProcess>(

@@ -27,13 +27,15 @@ class TSilentEcrs {
   bool AnsweredLast(int ecrNo) const;
 
   // The silent ECR of the list to try now, or 0 when none is due. The tries go round the
-  // silent ECRs in number order, one every interval / (their number) milliseconds.
+  // silent ECRs, the one waiting longest first, one every interval / (their number) milliseconds.
   int DueProbe(const EcrList& list, int64_t nowMs);
 
  private:
   std::array<uint8_t, 100> misses_{};
   std::array<bool, 100> answeredLast_{};
-  int lastProbed_ = 0;
+  std::array<bool, 100> seenSilent_{};
+  std::array<int64_t, 100> triedMs_{};  // last try of a silent ECR, or when it was seen silent
+  int64_t lastProbeMs_ = 0;  // where the last try stands in the cadence
   int64_t nextProbeMs_ = 0;  // 0: no ECR is silent, nothing scheduled
 };
 

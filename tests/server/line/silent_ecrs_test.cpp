@@ -85,5 +85,71 @@ TEST(SilentEcrs, EverySilentEcrIsTriedWithinTheIntervalWhenAskedOften) {
   }
 }
 
+TEST(SilentEcrs, EverySilentEcrIsTriedWithinTheIntervalWhileTheOthersKeepTheLineBusy) {
+  // The thread asks between exchanges: a try of a silent ECR costs its take time-out, a turn of
+  // the answering ECR costs a long exchange (a 250-byte block at a slow speed), longer than a slot.
+  constexpr int64_t kTryMs = 60;
+  for (int64_t exchangeMs : {150, 400, 900}) {
+    for (int count : {10, 40}) {  // 96 tries of 60 ms in 9.5 s would leave the line no room
+      TSilentEcrs s;
+      std::vector<int32_t> numbers;
+      for (int n = 1; n <= count; ++n) {
+        Silence(s, n);
+        numbers.push_back(n);
+      }
+      const auto list = ListOf(numbers);
+      std::map<int, std::vector<int64_t>> tries;
+      int64_t tryMs = 0;
+      for (int64_t now = 1000000; now < 1060000;) {
+        if (const int n = s.DueProbe(list, now)) {
+          tries[n].push_back(now);
+          tryMs += kTryMs;
+          now += kTryMs;
+        } else {
+          now += exchangeMs;
+        }
+      }
+      ASSERT_EQ(static_cast<int>(tries.size()), count);
+      for (const auto& [n, at] : tries) {
+        for (std::size_t k = 2; k < at.size(); ++k) {  // from the second round on
+          EXPECT_LE(at[k] - at[k - 1], TSilentEcrs::kProbeIntervalMs + exchangeMs)
+              << count << " silent, exchanges of " << exchangeMs << " ms, ECR " << n;
+        }
+      }
+      // What is made up never takes the line from the answering ECR: it keeps most of the time.
+      EXPECT_LT(tryMs, 60000 * 3 / 10) << count << " silent, exchanges of " << exchangeMs << " ms";
+    }
+  }
+}
+
+TEST(SilentEcrs, EcrsFallingSilentOneAfterAnotherAreEachTriedWithinTheInterval) {
+  // Forty tills switched off together fall silent one after another as the rotation reaches
+  // each of them the third time; the thread asks every 60 ms. The schedule set up for the first
+  // silent ECR must not hold the others back.
+  TSilentEcrs s;
+  std::vector<int32_t> numbers;
+  for (int n = 1; n <= 40; ++n) numbers.push_back(n);
+  const auto list = ListOf(numbers);
+  const int64_t start = 1000000;
+  std::map<int, int64_t> fellSilent;
+  std::map<int, std::vector<int64_t>> tries;
+  for (int64_t now = start; now < start + 40000; now += 60) {
+    const int falling = static_cast<int>((now - start) / 150) + 1;
+    if (falling <= 40 && !fellSilent.contains(falling)) {
+      Silence(s, falling);
+      fellSilent[falling] = now;
+    }
+    if (const int n = s.DueProbe(list, now)) tries[n].push_back(now);
+  }
+  ASSERT_EQ(tries.size(), 40u);
+  for (const auto& [n, at] : tries) {
+    int64_t last = fellSilent[n];
+    for (int64_t t : at) {
+      EXPECT_LE(t - last, TSilentEcrs::kProbeIntervalMs + 2 * 60) << "ECR " << n;
+      last = t;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace till::hub
