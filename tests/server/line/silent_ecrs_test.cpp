@@ -19,6 +19,16 @@ void Silence(TSilentEcrs& s, int ecrNo) {
   for (int k = 0; k < TSilentEcrs::kMissesToSilent; ++k) s.Record(ecrNo, lrTimeOut);
 }
 
+// ECRs 1..count, all silent, and the poll list that holds them.
+TSilentEcrs::EcrList SilenceFirst(TSilentEcrs& s, int count) {
+  std::vector<int32_t> numbers;
+  for (int n = 1; n <= count; ++n) {
+    Silence(s, n);
+    numbers.push_back(n);
+  }
+  return ListOf(numbers);
+}
+
 TEST(SilentEcrs, OnlyThreeTakesInARowThatHeardNothingMakeAnEcrSilent) {
   struct Case {
     std::vector<LinkResult> takes;
@@ -66,12 +76,7 @@ TEST(SilentEcrs, EverySilentEcrIsTriedWithinTheIntervalWhenAskedOften) {
   // The poll thread asks between two exchanges; here every 70 ms, the time of one try.
   for (int count : {1, 7, 40, 96}) {
     TSilentEcrs s;
-    std::vector<int32_t> numbers;
-    for (int n = 1; n <= count; ++n) {
-      Silence(s, n);
-      numbers.push_back(n);
-    }
-    const auto list = ListOf(numbers);
+    const auto list = SilenceFirst(s, count);
     std::map<int, std::vector<int64_t>> tries;
     for (int64_t now = 1000000; now < 1040000; now += 70) {
       if (const int n = s.DueProbe(list, now)) tries[n].push_back(now);
@@ -92,12 +97,7 @@ TEST(SilentEcrs, EverySilentEcrIsTriedWithinTheIntervalWhileTheOthersKeepTheLine
   for (int64_t exchangeMs : {150, 400, 900}) {
     for (int count : {10, 40}) {  // 96 tries of 60 ms in 9.5 s would leave the line no room
       TSilentEcrs s;
-      std::vector<int32_t> numbers;
-      for (int n = 1; n <= count; ++n) {
-        Silence(s, n);
-        numbers.push_back(n);
-      }
-      const auto list = ListOf(numbers);
+      const auto list = SilenceFirst(s, count);
       std::map<int, std::vector<int64_t>> tries;
       int64_t tryMs = 0;
       for (int64_t now = 1000000; now < 1060000;) {
