@@ -54,7 +54,8 @@ void PrintFleetUsage(std::ostream& out, const std::string& verb) {
            "Reads every readable page of the model from each ECR of LIST into DIR/ECR<n>/<page>.csv,\n"
            "with DIR/ECR<n>/manifest.json (model, time, program, and per page its rows and SHA-256,\n"
            "or why it was not read). A failed page is noted and the run goes on.\n"
-           "LIST: 1-20, 1,3,7, a mix of both, or all. With --fleet: DIR/<shop>/ECR<n>/.\n"
+           "LIST: 1-20, 1,3,7, a mix of both, or all (the ECRs the server's status lists as served).\n"
+           "With --fleet: DIR/<shop>/ECR<n>/.\n"
            "Exit status: 0 every page read, 1 some pages or ECRs failed (named on standard error),\n"
            "2 wrong command line.\n";
   if (verb.empty() || verb == "diff")
