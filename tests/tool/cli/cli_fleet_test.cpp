@@ -197,6 +197,11 @@ TEST_F(CliFleet, AFleetWithOneServerDownFinishesTheOtherShopsAndNamesTheFailure)
   SecondShop south;
   ASSERT_TRUE(south.Started()) << south.hub->Output();
   ASSERT_EQ(south.store.Answer(2, "W2;4;SOUTH;44;"), "2;4;");
+  // The south shop's "all" is its server's own list: ECR 2 alone is served there.
+  HubClient southTill(south.port);
+  const auto taken = southTill.Ask(2, 1, 2);
+  ASSERT_TRUE(taken.has_value());
+  ASSERT_EQ(taken->Code, 0);
   const std::string tool = work.path().string();
   const CliRun stored = RunCli({"--home", tool, "fleet-password", "north"}, "five\n", 10000,
                                {"XDG_CONFIG_HOME=" + config.path().string()});
@@ -206,7 +211,7 @@ TEST_F(CliFleet, AFleetWithOneServerDownFinishesTheOtherShopsAndNamesTheFailure)
   const auto fleet = work / "fleet.ini";
   std::ofstream(fleet) << "[north]\nServer=127.0.0.1:" << port << "\nPasswordRef=north\nEcrs=1-2\n"
                        << "[down]\nServer=127.0.0.1:" << FreeTcpPort() << "\nEcrs=1\n"
-                       << "[south]\nServer=127.0.0.1:" << south.port << "\nEcrs=1,2\n";
+                       << "[south]\nServer=127.0.0.1:" << south.port << "\nEcrs=all\n";
   const std::string snap = (work / "fleet-snap").string();
   const CliRun run = RunCli({"--home", tool, "--model", "VX-25RS", "snapshot", "--fleet", fleet.string(), "--to", snap},
                             {}, 180000, {"XDG_CONFIG_HOME=" + config.path().string()});
@@ -215,8 +220,9 @@ TEST_F(CliFleet, AFleetWithOneServerDownFinishesTheOtherShopsAndNamesTheFailure)
   EXPECT_NE(run.out.find("south  ok\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("down  FAILED"), std::string::npos) << run.out;
   EXPECT_NE(run.err.find("shop down failed"), std::string::npos) << run.err;
-  for (const char* folder : {"north/ECR1", "north/ECR2", "south/ECR1", "south/ECR2"})
+  for (const char* folder : {"north/ECR1", "north/ECR2", "south/ECR2"})
     EXPECT_TRUE(ReadManifest(work / "fleet-snap" / folder).Complete()) << folder;
+  EXPECT_FALSE(std::filesystem::exists(work / "fleet-snap" / "south" / "ECR1"));
   EXPECT_NE(ReadFile(work / "fleet-snap" / "south" / "ECR2" / "operators.csv").find("SOUTH"), std::string::npos);
   EXPECT_FALSE(ReadManifest(work / "fleet-snap" / "down" / "ECR1").Complete());
 
