@@ -36,6 +36,14 @@
         <translation>Клише</translation>
     </message>
     <message>
+        <source>Compare with snapshot...</source>
+        <translation>Сравни с моментна снимка...</translation>
+    </message>
+    <message>
+        <source>Compared with %1:</source>
+        <translation>Сравнено с %1:</translation>
+    </message>
+    <message>
         <source>Configuration</source>
         <translation>Конфигурация</translation>
     </message>
@@ -438,6 +446,14 @@
     <message>
         <source>Set date and time</source>
         <translation>Дата и час</translation>
+    </message>
+    <message>
+        <source>Snapshot in %1</source>
+        <translation>Моментна снимка в %1</translation>
+    </message>
+    <message>
+        <source>Snapshot of this ECR...</source>
+        <translation>Моментна снимка на този ЕКА...</translation>
     </message>
     <message>
         <source>Stand</source>

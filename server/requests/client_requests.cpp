@@ -6,6 +6,7 @@
 #include "common/fields.h"
 #include "common/log_file.h"
 #include "common/result_codes.h"
+#include "common/served_ecrs.h"
 #include "server/requests/set_rules.h"
 #include "server/requests/sock_exception.h"
 
@@ -221,6 +222,20 @@ void TClientRequests::RemoveListener(TEcr& ecr, uint16_t id, bool all) {
 }
 
 void TClientRequests::Identify(const Request& r) {
+  if (r.c == kCmdListEcrs) {
+    // The ECRs the status lists as served: some SET of theirs is held.
+    std::vector<int> served;
+    for (int n = 1; n <= kMaxEcrNo; ++n) {
+      for (int s = 1; s <= kSetCount; ++s) {
+        if (state_.Ecrs[n].Sets[s].ClientId != 0) {
+          served.push_back(n);
+          break;
+        }
+      }
+    }
+    return SendTo(r.id, BuildMessage(kSetServer, kCmdListEcrs, r.n, rcNoError, {}, ServedEcrsText(served)));
+  }
+  // Any other command has no answer.
   if (r.c != 1) return;
   SendTo(r.id, BuildMessage(kSetServer, 1, r.n, rcNoError, {},
                             std::string(kServerName) + ";" + options_.Version + ";"));

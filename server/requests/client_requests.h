@@ -62,6 +62,7 @@ class TClientRequests : public ISetHolders {
   void AnswerRequest(const Request& r, bool withC);
   void SkipRequest(const Request& r);
   void HandleListener(const Request& r);
+  // The server query: its name and version (command 1), the ECRs its status lists (2).
   void Identify(const Request& r);
   // Step 2 and 3 of a take: 0 when the SET may be taken, else the refusal code.
   uint8_t CheckTake(const Request& r) const;

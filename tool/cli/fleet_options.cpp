@@ -54,7 +54,8 @@ void PrintFleetUsage(std::ostream& out, const std::string& verb) {
            "Reads every readable page of the model from each ECR of LIST into DIR/ECR<n>/<page>.csv,\n"
            "with DIR/ECR<n>/manifest.json (model, time, program, and per page its rows and SHA-256,\n"
            "or why it was not read). A failed page is noted and the run goes on.\n"
-           "LIST: 1-20, 1,3,7, a mix of both, or all. With --fleet: DIR/<shop>/ECR<n>/.\n"
+           "LIST: 1-20, 1,3,7, a mix of both, or all (the ECRs the server lists as served).\n"
+           "With --fleet: DIR/<shop>/ECR<n>/.\n"
            "Exit status: 0 every page read, 1 some pages or ECRs failed (named on standard error),\n"
            "2 wrong command line.\n";
   if (verb.empty() || verb == "diff")
@@ -90,7 +91,7 @@ void PrintFleetUsage(std::ostream& out, const std::string& verb) {
            "  [north]\n"
            "  Server=10.1.0.5:4999\n"
            "  PasswordRef=north\n"
-           "  Ecrs=1-20\n"
+           "  Ecrs=1-20            (or all: those the shop's server lists)\n"
            "  Model=VX-25RS        (optional)\n"
            "Shops run at once, the ECRs of one shop one after another; a failed shop does\n"
            "not stop the others. A clear Password= in the file is refused.\n";

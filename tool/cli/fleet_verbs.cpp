@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include <istream>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
@@ -19,6 +20,8 @@
 #include "tool/fleet/fleet_passwords.h"
 #include "tool/fleet/shop_runner.h"
 #include "tool/fleet/snapshot_diff.h"
+#include "tool/link/block_socket.h"
+#include "tool/link/server_ecrs.h"
 #include "tool/shell/stop_signals.h"
 
 namespace till::prog {
@@ -44,17 +47,28 @@ class ScratchFolder {
   std::filesystem::path path_;
 };
 
-std::vector<int> EcrNumbers(const FleetOptions& o) {
+EcrList CheckedEcrList(const FleetOptions& o) {
   if (o.Ecrs.empty()) throw ECliUsage(o.Verb + " needs --ecr LIST (1-20, 1,3,7) or --fleet FILE");
-  EcrList list;
   try {
-    list = ParseEcrList(o.Ecrs);
+    return ParseEcrList(o.Ecrs);
   } catch (const EEcrListError& e) {
     throw ECliUsage(e.what());
   }
-  if (list.All)
-    throw ECliUsage("--ecr all: this server does not list its ECRs to clients; name them (1-20, 1,3,7)");
-  return list.Numbers;
+}
+
+// The named ECRs, or for "all" those the server's status lists.
+std::vector<int> EcrNumbers(const EcrList& list, const EcrJobContext& c) {
+  if (!list.All) return list.Numbers;
+  const std::string server = c.Settings.ServerIP + ":" + std::to_string(c.Settings.ServerPort);
+  std::optional<std::vector<int>> served;
+  try {
+    served = AskServerEcrs(c.Settings.ServerIP, c.Settings.ServerPort);
+  } catch (const EBlockSockException& e) {
+    throw std::runtime_error("Cannot ask the server at " + server + " for its ECRs: " + e.what());
+  }
+  if (!served) throw ECliUsage("the server at " + server + " does not list its ECRs; name them with --ecr 1-20");
+  if (served->empty()) throw ECliUsage("the server at " + server + " serves no ECRs");
+  return *served;
 }
 
 EcrJobContext Context(const FleetOptions& o, std::istream& in, std::ostream& err, const CliEnvironment& env) {
@@ -87,8 +101,9 @@ std::filesystem::path EcrFolder(const std::filesystem::path& dir, int ecr) {
 int Snapshot(const FleetOptions& o, std::istream& in, std::ostream& out, std::ostream& err, const CliEnvironment& env) {
   if (o.To.empty()) throw ECliUsage("snapshot needs --to DIR");
   if (!o.Words.empty()) throw ECliUsage("snapshot takes no argument \"" + o.Words.front() + "\"");
-  const std::vector<int> ecrs = EcrNumbers(o);
+  const EcrList list = CheckedEcrList(o);
   const EcrJobContext c = Context(o, in, err, env);
+  const std::vector<int> ecrs = EcrNumbers(list, c);
   int failedEcrs = 0;
   for (int ecr : ecrs) {
     const SnapshotManifest m = SnapshotEcr(c, ecr, std::filesystem::path(o.To) / ("ECR" + std::to_string(ecr)));
@@ -154,8 +169,9 @@ int Diff(const FleetOptions& o, std::istream& in, std::ostream& out, std::ostrea
     return PrintDiff(o, diff, out);
   }
   if (o.Words.size() != 1) throw ECliUsage("diff needs two snapshots (diff A B) or one and --ecr LIST");
-  const std::vector<int> ecrs = EcrNumbers(o);
+  const EcrList list = CheckedEcrList(o);
   const EcrJobContext c = Context(o, in, err, env);
+  const std::vector<int> ecrs = EcrNumbers(list, c);
   ScratchFolder scratch;
   SnapshotDiff diff;
   for (int ecr : ecrs) {
@@ -168,10 +184,11 @@ int Diff(const FleetOptions& o, std::istream& in, std::ostream& out, std::ostrea
 
 int Restore(const FleetOptions& o, std::istream& in, std::ostream& out, std::ostream& err, const CliEnvironment& env) {
   if (o.Words.size() != 1) throw ECliUsage("restore needs one snapshot folder: restore DIR --ecr LIST");
-  const std::vector<int> ecrs = EcrNumbers(o);
+  const EcrList list = CheckedEcrList(o);
   const EcrJobContext c = Context(o, in, err, env);
   const std::filesystem::path dir = o.Words[0];
   if (!std::filesystem::is_directory(dir)) throw ECliUsage("No snapshot folder " + dir.string());
+  const std::vector<int> ecrs = EcrNumbers(list, c);
   if (o.DryRun) {
     ScratchFolder scratch;
     SnapshotDiff diff;
@@ -201,8 +218,9 @@ int Restore(const FleetOptions& o, std::istream& in, std::ostream& out, std::ost
 int Push(const FleetOptions& o, std::istream& in, std::ostream& out, std::ostream& err, const CliEnvironment& env) {
   if (o.Words.size() != 1) throw ECliUsage("push needs one PAGE: push PAGE -i FILE.csv --ecr LIST");
   if (o.InputCsv.empty()) throw ECliUsage("push needs the page file: -i FILE.csv");
-  const std::vector<int> ecrs = EcrNumbers(o);
+  const EcrList list = CheckedEcrList(o);
   const EcrJobContext c = Context(o, in, err, env);
+  const std::vector<int> ecrs = EcrNumbers(list, c);
   const std::string& page = o.Words[0];
   if (o.DryRun) {
     ScratchFolder scratch;

@@ -41,16 +41,16 @@ class Board {
     wake_.notify_all();
   }
 
-  // Draws until every shop has ended, at most every quarter second on a terminal and once a
-  // second per shop into a pipe, then a last time.
+  // Draws the table, then its changes at most every quarter second on a terminal and once a
+  // second per shop into a pipe, the last time once every shop has ended (however soon that is).
   void Serve() {
     std::unique_lock lock(mutex_);
     const auto period = style_ == ProgressStyle::Redraw ? std::chrono::milliseconds(250) : std::chrono::seconds(1);
-    while (ended_ < rows_.size()) {
-      Draw();
-      wake_.wait_for(lock, period, [&] { return ended_ == rows_.size(); });
-    }
     Draw();
+    do {
+      wake_.wait_for(lock, period, [&] { return ended_ == rows_.size(); });
+      Draw();
+    } while (ended_ < rows_.size());
   }
 
  private:

@@ -61,8 +61,8 @@ void TfmMain::SnapshotOfThisEcr() {
   errors += QString::fromUtf8(cli.readAllStandardError());
   const std::string out = cli.readAllStandardOutput().toStdString();
   if (cli.exitStatus() == QProcess::NormalExit && cli.exitCode() == 0) {
-    ShowMessageBox(out + "Snapshot in " + (std::filesystem::path(dir.toStdString()) / ("ECR" + ecr.toStdString())).string(),
-                   mkInformation);
+    const std::string folder = (std::filesystem::path(dir.toStdString()) / ("ECR" + ecr.toStdString())).string();
+    ShowMessageBox(out + TrText("Snapshot in %1").arg(Q(folder)).toStdString(), mkInformation);
     return;
   }
   // The failures, without the progress lines.
@@ -109,7 +109,8 @@ void TfmMain::CompareWithSnapshotFolder() {
     }
     model->SetMarkedCells(std::move(marked));
   }
-  ShowMessageBox("Compared with " + folder.string() + ":\n" + ComparisonText(pages), mkInformation);
+  ShowMessageBox(TrText("Compared with %1:").arg(Q(folder.string())).toStdString() + "\n" + ComparisonText(pages),
+                 mkInformation);
 }
 
 }  // namespace till::prog

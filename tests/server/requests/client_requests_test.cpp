@@ -224,7 +224,31 @@ TEST_F(ClientRequestsTest, ListenersAndIdentify) {
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].m.SetNo, 255);
   EXPECT_EQ(sent[0].m.Text, "TILLHUB;v1.0.0.1;");
-  EXPECT_TRUE(Req(30, 255, 2, 1).empty());
+}
+
+TEST_F(ClientRequestsTest, ServerQueryListsTheEcrsWithAHeldSetAndAnswersNoOtherCommand) {
+  auto sent = Req(30, 255, 2, 0);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].id, 30);
+  EXPECT_EQ(sent[0].m.SetNo, 255);
+  EXPECT_EQ(sent[0].m.Cmd, 2);
+  EXPECT_EQ(sent[0].m.Code, 0);
+  EXPECT_EQ(sent[0].m.Text, "");
+
+  Req(1, 5, 1, 12, "five");
+  Req(2, 2, 1, 3, "");       // a companion SET alone serves its ECR too
+  Req(2, 254, 1, 40, "lis");  // a listener holds no SET
+  Req(3, 1, 1, 7, "bad");     // refused: nothing held
+  sent = Req(30, 255, 2, 0);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].m.Text, "3;12;");
+  requests.ClientGone(1);
+  EXPECT_EQ(Req(30, 255, 2, 0)[0].m.Text, "3;");
+
+  for (int c : {0, 3, 4, 19, 200}) EXPECT_TRUE(Req(30, 255, c, 0).empty()) << c;
+  sent = Req(30, 255, 1, 0);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].m.Text, "TILLHUB;v1.0.0.1;");
 }
 
 TEST_F(ClientRequestsTest, ClientGoneReleasesEverythingAndEveryListenerEntry) {

@@ -9,6 +9,7 @@
 #include "tool/cli/cli_on_hub.h"
 #include "tool/cli/cli_process.h"
 #include "tool/fleet/snapshot_manifest.h"
+#include "tests/tool/link/fake_hub.h"
 
 namespace till::test {
 using namespace till::prog;
@@ -113,11 +114,20 @@ TEST_F(CliFleet, RestoreRefusesAFileChangedSinceTheSnapshotAndPushWritesOnePageT
             std::string::npos)
       << dry.out;
   EXPECT_EQ(store.Answer(3, "R2;9;").find("EVE"), std::string::npos);
-  const CliRun push = Run({"--yes", "push", "operators", "-i", file.string(), "--ecr", "1,3"});
+  // "all" is what the server serves: ECRs 1 and 3, whose companion SETs a till program holds.
+  HubClient till(port);
+  for (uint8_t ecr : {1, 3}) {
+    const auto taken = till.Ask(2, 1, ecr);
+    ASSERT_TRUE(taken.has_value());
+    ASSERT_EQ(taken->Code, 0);
+  }
+  const CliRun push = Run({"--yes", "push", "operators", "-i", file.string(), "--ecr", "all"});
   EXPECT_EQ(push.status, 0) << push.err << push.out;
   EXPECT_EQ(store.Answer(1, "R2;9;"), "2;9;EVE;9;");
   EXPECT_EQ(store.Answer(3, "R2;9;"), "2;9;EVE;9;");
+  EXPECT_EQ(store.Answer(2, "R2;9;").find("EVE"), std::string::npos);
   EXPECT_NE(push.out.find("3    operators      30  ok\n"), std::string::npos) << push.out;
+  EXPECT_EQ(push.out.find("\n2    operators"), std::string::npos) << push.out;
 }
 
 TEST_F(CliFleet, CommandLinesThatCannotRunAreRefusedWithStatusTwo) {
@@ -133,12 +143,23 @@ TEST_F(CliFleet, CommandLinesThatCannotRunAreRefusedWithStatusTwo) {
       {{"diff", work.path().string(), work.path().string()}, "holds no snapshot"},
       {{"push", "operators", "--ecr", "1"}, "-i FILE.csv"},
       {{"restore", "--ecr", "1"}, "one snapshot folder"},
+      {{"snapshot", "--ecr", "all", "--to", "x"}, "the server at 127.0.0.1:" + std::to_string(port) + " serves no ECRs"},
   };
   for (const Case& c : cases) {
     const CliRun run = Run(c.args);
     EXPECT_EQ(run.status, 2) << run.err;
     EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
   }
+  // A server that leaves the ECR list query unanswered, as older ones do.
+  FakeHub older([](const ClientMessage&) -> std::optional<std::string> { return std::nullopt; });
+  const CliRun unlisted = RunCli({"--home", home.path().string(), "--server", "127.0.0.1:" + std::to_string(older.Port()),
+                                  "snapshot", "--ecr", "all", "--to", (work / "x").string()},
+                                 {}, 60000, {"XDG_CONFIG_HOME=" + config.path().string()});
+  EXPECT_EQ(unlisted.status, 2);
+  EXPECT_NE(unlisted.err.find("the server at 127.0.0.1:" + std::to_string(older.Port()) +
+                              " does not list its ECRs; name them with --ecr 1-20"),
+            std::string::npos)
+      << unlisted.err;
   for (const char* verb : {"snapshot", "diff", "restore", "push", "fleet-password"}) {
     const CliRun help = Run({verb, "--help"});
     EXPECT_EQ(help.status, 0) << verb;
@@ -178,6 +199,11 @@ TEST_F(CliFleet, AFleetWithOneServerDownFinishesTheOtherShopsAndNamesTheFailure)
   SecondShop south;
   ASSERT_TRUE(south.Started()) << south.hub->Output();
   ASSERT_EQ(south.store.Answer(2, "W2;4;SOUTH;44;"), "2;4;");
+  // The south shop's "all" is its server's own list: ECR 2 alone is served there.
+  HubClient southTill(south.port);
+  const auto taken = southTill.Ask(2, 1, 2);
+  ASSERT_TRUE(taken.has_value());
+  ASSERT_EQ(taken->Code, 0);
   const std::string tool = work.path().string();
   const CliRun stored = RunCli({"--home", tool, "fleet-password", "north"}, "five\n", 10000,
                                {"XDG_CONFIG_HOME=" + config.path().string()});
@@ -187,7 +213,7 @@ TEST_F(CliFleet, AFleetWithOneServerDownFinishesTheOtherShopsAndNamesTheFailure)
   const auto fleet = work / "fleet.ini";
   std::ofstream(fleet) << "[north]\nServer=127.0.0.1:" << port << "\nPasswordRef=north\nEcrs=1-2\n"
                        << "[down]\nServer=127.0.0.1:" << FreeTcpPort() << "\nEcrs=1\n"
-                       << "[south]\nServer=127.0.0.1:" << south.port << "\nEcrs=1,2\n";
+                       << "[south]\nServer=127.0.0.1:" << south.port << "\nEcrs=all\n";
   const std::string snap = (work / "fleet-snap").string();
   const CliRun run = RunCli({"--home", tool, "--model", "VX-25RS", "snapshot", "--fleet", fleet.string(), "--to", snap},
                             {}, 180000, {"XDG_CONFIG_HOME=" + config.path().string()});
@@ -196,8 +222,9 @@ TEST_F(CliFleet, AFleetWithOneServerDownFinishesTheOtherShopsAndNamesTheFailure)
   EXPECT_NE(run.out.find("south  ok\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("down  FAILED"), std::string::npos) << run.out;
   EXPECT_NE(run.err.find("shop down failed"), std::string::npos) << run.err;
-  for (const char* folder : {"north/ECR1", "north/ECR2", "south/ECR1", "south/ECR2"})
+  for (const char* folder : {"north/ECR1", "north/ECR2", "south/ECR2"})
     EXPECT_TRUE(ReadManifest(work / "fleet-snap" / folder).Complete()) << folder;
+  EXPECT_FALSE(std::filesystem::exists(work / "fleet-snap" / "south" / "ECR1"));
   EXPECT_NE(ReadFile(work / "fleet-snap" / "south" / "ECR2" / "operators.csv").find("SOUTH"), std::string::npos);
   EXPECT_FALSE(ReadManifest(work / "fleet-snap" / "down" / "ECR1").Complete());
 

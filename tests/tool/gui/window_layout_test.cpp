@@ -336,6 +336,10 @@ TEST_F(WindowLayoutTest, TheWindowSpeaksBulgarianWhereTheLocaleAsksForIt) {
   EXPECT_EQ(TrText("Reading ALL items from ECR will destroy existing item lines!\r\nAre you sure ?"),
             QString::fromUtf8("Четенето на ВСИЧКИ артикули от ЕКА ще унищожи съществуващите редове!\r\nСигурни ли сте ?"));
   EXPECT_EQ(TrText("no such text"), "no such text");
+  EXPECT_EQ(window->miSnapshot->text(), QString::fromUtf8("Моментна снимка на този ЕКА..."));
+  EXPECT_EQ(window->miCompareSnapshot->text(), QString::fromUtf8("Сравни с моментна снимка..."));
+  EXPECT_EQ(TrText("Snapshot in %1").arg("/tmp/s/ECR1"), QString::fromUtf8("Моментна снимка в /tmp/s/ECR1"));
+  EXPECT_EQ(TrText("Compared with %1:").arg("/tmp/s"), QString::fromUtf8("Сравнено с /tmp/s:"));
   TSmallProgressForm progress;
   EXPECT_EQ(progress.btnCancel->text(), QString::fromUtf8("Отказ"));
 }

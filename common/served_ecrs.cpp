@@ -1,0 +1,62 @@
+#include "common/served_ecrs.h"
+
+#include <algorithm>
+
+#include "common/client_message.h"
+
+namespace till {
+namespace {
+
+constexpr std::size_t kTextRoom = kMaxMessageSize - kMessageHeaderSize;
+
+std::optional<int> EcrNumber(std::string_view text) {
+  if (text.empty() || text.size() > 2) return std::nullopt;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  if (value < 1 || value > 99) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::string ServedEcrsText(const std::vector<int>& numbers) {
+  std::string plain;
+  for (int n : numbers) plain += std::to_string(n) + ";";
+  if (plain.size() <= kTextRoom) return plain;
+  // 99 ECRs take 288 characters one by one; with their runs as ranges any list fits.
+  std::string ranged;
+  for (std::size_t i = 0; i < numbers.size();) {
+    std::size_t j = i;
+    while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1) ++j;
+    if (j - i >= 2) {
+      ranged += std::to_string(numbers[i]) + "-" + std::to_string(numbers[j]) + ";";
+    } else {
+      for (std::size_t k = i; k <= j; ++k) ranged += std::to_string(numbers[k]) + ";";
+    }
+    i = j + 1;
+  }
+  return ranged;
+}
+
+std::optional<std::vector<int>> ParseServedEcrs(std::string_view text) {
+  std::vector<int> numbers;
+  while (!text.empty()) {
+    const auto end = text.find(';');
+    if (end == std::string_view::npos) return std::nullopt;
+    const std::string_view part = text.substr(0, end);
+    text.remove_prefix(end + 1);
+    const auto dash = part.find('-');
+    const auto first = EcrNumber(part.substr(0, dash));
+    const auto last = dash == std::string_view::npos ? first : EcrNumber(part.substr(dash + 1));
+    if (!first || !last || *last < *first) return std::nullopt;
+    for (int n = *first; n <= *last; ++n) numbers.push_back(n);
+  }
+  std::sort(numbers.begin(), numbers.end());
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  return numbers;
+}
+
+}  // namespace till
