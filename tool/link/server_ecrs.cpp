@@ -9,7 +9,7 @@
 #include "common/served_ecrs.h"
 #include "tool/link/block_socket.h"
 
-namespace till {
+namespace till::prog {
 
 std::optional<std::vector<int>> AskServerEcrs(const std::string& host, uint16_t port,
                                               std::chrono::milliseconds deadline) {
@@ -56,4 +56,4 @@ std::optional<std::vector<int>> AskServerEcrs(const std::string& host, uint16_t 
   return numbers;
 }
 
-}  // namespace till
+}  // namespace till::prog

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace till {
+namespace till::prog {
 
 inline constexpr std::chrono::milliseconds kServerEcrsDeadline{5000};
 
@@ -17,4 +17,4 @@ inline constexpr std::chrono::milliseconds kServerEcrsDeadline{5000};
 std::optional<std::vector<int>> AskServerEcrs(const std::string& host, uint16_t port,
                                               std::chrono::milliseconds deadline = kServerEcrsDeadline);
 
-}  // namespace till
+}  // namespace till::prog

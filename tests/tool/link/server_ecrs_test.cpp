@@ -5,6 +5,7 @@
 #include "fake_hub.h"
 
 namespace till::test {
+using namespace till::prog;
 namespace {
 
 TEST(ServerEcrs, TheAnswerIsReadAndASilentServerGivesNothingAtTheDeadline) {
