@@ -87,7 +87,8 @@ int RunOffline(int argc, char** argv) {
       } else if (arg == "--serial") {
         std::size_t used = 0;
         serial = std::stol(value, &used);
-        if (used != value.size() || serial < 0 || serial > 999999) throw std::invalid_argument("bad serial " + value);
+        if (used != value.size() || serial < 0 || serial > 999999)
+          throw std::invalid_argument("bad serial " + value);
       } else if (arg == "--model") {
         model = value;
         if (!till::sim::FindModelLayout(model)) throw std::invalid_argument("unknown model " + model);
@@ -188,7 +189,8 @@ Options ParseOptions(int argc, char** argv) {
       options.online.emplace_back(ParseNumber(item.substr(0, colon), 1, 99), item.substr(colon + 1));
     } else if (arg == "--model") {
       options.model = value();
-      if (!till::sim::FindModelLayout(options.model)) throw std::invalid_argument("unknown model " + options.model);
+      if (!till::sim::FindModelLayout(options.model))
+        throw std::invalid_argument("unknown model " + options.model);
     } else if (arg == "--tables") {
       options.tables = value();
     } else {

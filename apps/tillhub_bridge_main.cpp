@@ -63,7 +63,8 @@ struct Args {
 };
 
 [[noreturn]] void Usage(const std::string& text) {
-  std::cerr << "tillhub-bridge: " << text << "\n" << "Try tillhub-bridge --help\n";
+  std::cerr << "tillhub-bridge: " << text << "\n"
+            << "Try tillhub-bridge --help\n";
   std::exit(2);
 }
 
@@ -150,7 +151,8 @@ int main(int argc, char** argv) {
 
   till::bridge::BridgeConfig config;
   try {
-    if (!std::filesystem::exists(paths.ini)) throw till::bridge::ConfigError("no settings file \"" + paths.ini.string() + "\"");
+    if (!std::filesystem::exists(paths.ini))
+      throw till::bridge::ConfigError("no settings file \"" + paths.ini.string() + "\"");
     till::IniFile ini(paths.ini);
     ini.Load();
     config = till::bridge::LoadBridgeConfig(ini, till::CredentialProtector(paths.Key()));
@@ -185,8 +187,9 @@ int main(int argc, char** argv) {
   std::atomic<bool> failed{false};
   try {
     till::bridge::WakeEvent stored;
-    till::bridge::HubListener hub({config.hubHost, config.hubPort, config.listenerPassword, config.ecrs, config.queueLimit},
-                          paths.Queue(), stored);
+    till::bridge::HubListener hub(
+        {config.hubHost, config.hubPort, config.listenerPassword, config.ecrs, config.queueLimit},
+        paths.Queue(), stored);
     till::bridge::Publisher::Options publisherOptions;
     publisherOptions.broker = config.broker;
     publisherOptions.document.topicPrefix = config.topicPrefix;
@@ -208,8 +211,8 @@ int main(int argc, char** argv) {
     };
     std::thread publisherThread = guarded("Publisher", [&] { publisher.Run(); });
     std::thread hubThread = guarded("Tillhub listener", [&] { hub.Run(); });
-    till::bridge::BridgeLog("tillhub-bridge " + till::VersionNumber() + " started for shop " + config.shop + ", queue " +
-                    paths.Queue().string());
+    till::bridge::BridgeLog("tillhub-bridge " + till::VersionNumber() + " started for shop " + config.shop +
+                            ", queue " + paths.Queue().string());
 
     int sig = 0;
     sigwait(&stopSignals, &sig);

@@ -35,7 +35,8 @@ constexpr const char* kUsageHead =
     "tray icon (or of a small window where the desktop has no tray).\n"
     "\n";
 
-const std::string kUsage = std::string(kUsageHead) + kServerOptionsUsage +
+const std::string kUsage =
+    std::string(kUsageHead) + kServerOptionsUsage +
     "  status          print what the copy running on this home shows in its status window\n"
     "  --help          show this text\n"
     "  --version       show the version\n"
@@ -114,8 +115,7 @@ int main(int argc, char** argv) {
     ServeSecondCopy(reactor, messenger, hub, [&main] { main.PostRemoteClose(); });
     LoopThread loop(reactor);
 
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &main,
-                     [&main] { main.FinishOnQuit(); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &main, [&main] { main.FinishOnQuit(); });
     // Inside the event loop, so that a close asked for while the start's error box is open
     // ends the loop.
     QTimer::singleShot(0, &main, [&] {

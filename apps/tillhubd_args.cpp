@@ -14,10 +14,10 @@
 #include "common/log_file.h"
 #include "common/secret_input.h"
 #include "common/version.h"
+#include "server/requests/access_passwords.h"
 #include "server/shell/control_requests.h"
 #include "server/shell/instance_messenger.h"
 #include "server/shell/param_list.h"
-#include "server/requests/access_passwords.h"
 #include "server/shell/password_command.h"
 #include "tillhubd_args.h"
 
@@ -69,7 +69,8 @@ Args ParseArgs(int argc, char** argv, const char* usage) {
       a.passwordPositions.push_back(till::hub::kListenerPasswordPosition);
     } else if (arg == "--set") {
       const auto set = static_cast<int>(Number(arg, value(), 254));
-      if (set > 14 && set != 254) Fail("invalid value for --set: " + std::to_string(set) + " (1 to 14, or 254)");
+      if (set > 14 && set != 254)
+        Fail("invalid value for --set: " + std::to_string(set) + " (1 to 14, or 254)");
       a.passwordPositions.push_back(set == 254 ? till::hub::kListenerPasswordPosition : set);
     } else if ((arg == "search" || arg == "test-line") && a.tool == Tool::None) {
       a.tool = arg == "search" ? Tool::Search : Tool::TestLine;
@@ -153,7 +154,8 @@ int RemoteClose(const till::hub::HubPaths& paths, const std::optional<std::strin
 
 int Status(const till::hub::HubPaths& paths) {
   int error = 0;
-  const auto report = till::hub::TSelfMessenger::Post(paths.Socket(), till::hub::kMsgStatus, {}, 5000, &error);
+  const auto report =
+      till::hub::TSelfMessenger::Post(paths.Socket(), till::hub::kMsgStatus, {}, 5000, &error);
   if (!report) {
     std::cerr << ProgramName() << ": " << till::hub::ControlSocketProblem(paths, error) << "\n";
     return 1;
@@ -165,7 +167,7 @@ int Status(const till::hub::HubPaths& paths) {
 
 int Passwords(const Args& args, const till::hub::HubPaths& paths) {
   return till::hub::RunPasswordCommand(paths, args.passwordPositions, STDIN_FILENO, std::cout, std::cerr,
-                                  ProgramName());
+                                       ProgramName());
 }
 
 bool OpenServerLog(const till::hub::HubPaths& paths) {
@@ -215,8 +217,8 @@ void ServeStopSignals(till::hub::Reactor& reactor, int sigFd, std::function<void
 void ServeSecondCopy(till::hub::Reactor& reactor, till::hub::TSelfMessenger& messenger, till::hub::THub& hub,
                      std::function<void()> close) {
   auto control = std::make_shared<till::hub::TControlRequests>(hub, std::move(close));
-  messenger.Serve(reactor, [control](int msgId, const std::string& text,
-                                     const till::hub::TSelfMessenger::Reply& reply) {
-    control->Handle(msgId, text, reply);
-  });
+  messenger.Serve(
+      reactor, [control](int msgId, const std::string& text, const till::hub::TSelfMessenger::Reply& reply) {
+        control->Handle(msgId, text, reply);
+      });
 }

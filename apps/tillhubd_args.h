@@ -2,9 +2,9 @@
 // What tillhubd was asked to do, shared by its main() and its service tools.
 #include <cstdint>
 #include <cstdlib>
-#include <iostream>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "common/log_file.h"
 #include "common/ini_file.h"
+#include "common/log_file.h"
 #include "common/version.h"
 #include "server/line/frames.h"
 #include "server/line/search_engine.h"
@@ -25,13 +25,13 @@
 #include "server/line/test_engine.h"
 #include "server/requests/reactor.h"
 #include "server/service/journal_log.h"
+#include "server/settings/server_settings.h"
 #include "server/settings/settings_file.h"
 #include "server/shell/hub.h"
 #include "server/shell/hub_ini.h"
 #include "server/shell/instance_lock.h"
 #include "server/shell/instance_messenger.h"
 #include "server/shell/param_list.h"
-#include "server/settings/server_settings.h"
 #include "tillhubd_args.h"
 #include "tillhubd_service.h"
 
@@ -48,7 +48,8 @@ constexpr const char* kUsageHead =
     "Tillhub, the ECR server: serves the ECRs on one serial line to TCP clients.\n"
     "\n";
 
-const std::string kUsage = std::string(kUsageHead) + kServerOptionsUsage +
+const std::string kUsage =
+    std::string(kUsageHead) + kServerOptionsUsage +
     "  status          print what the copy running on this home shows in its status window:\n"
     "                  port, speed, TCP port, code table, priority, polling and served ECRs\n"
     "  --help          show this text\n"
@@ -73,7 +74,6 @@ const std::string kUsage = std::string(kUsageHead) + kServerOptionsUsage +
     "    --speed BAUD  line speed (default: the speed of the settings)\n"
     "    --count N     stop after N take frames (default: run until Ctrl+C)\n"
     "  --trace also applies to both tools.\n";
-
 
 }  // namespace
 
@@ -114,8 +114,8 @@ int main(int argc, char** argv) {
       till::LogException("tillhubd.Start", e);
       return 1;
     }
-    std::cout << hub.Title() << " started on " << hub.DevicePath() << ", TCP port "
-              << hub.TcpPort() << std::endl;
+    std::cout << hub.Title() << " started on " << hub.DevicePath() << ", TCP port " << hub.TcpPort()
+              << std::endl;
     service.Ready();
     reactor.Run();
   } catch (const std::exception& e) {

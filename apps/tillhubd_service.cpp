@@ -22,8 +22,8 @@ ServiceLink::~ServiceLink() {
 void ServiceLink::Ready() {
   if (!notifier_.Enabled()) return;
   notifier_.Ready(StatusText());
-  statusTimer_ = reactor_.AddTimer(kStatusIntervalMs, kStatusIntervalMs,
-                                   [this] { notifier_.Status(StatusText()); });
+  statusTimer_ =
+      reactor_.AddTimer(kStatusIntervalMs, kStatusIntervalMs, [this] { notifier_.Status(StatusText()); });
   const int64_t interval = notifier_.WatchdogIntervalMs();
   if (interval > 0) {
     Tick();
@@ -59,8 +59,8 @@ std::string ServiceLink::StatusText() {
       }
     }
   }
-  std::string text = "Serving " + std::to_string(served) + (served == 1 ? " ECR" : " ECRs") +
-                     " on " + hub_.DevicePath() + ", TCP port " + std::to_string(hub_.TcpPort());
+  std::string text = "Serving " + std::to_string(served) + (served == 1 ? " ECR" : " ECRs") + " on " +
+                     hub_.DevicePath() + ", TCP port " + std::to_string(hub_.TcpPort());
   if (hub_.PortLost()) text += "; serial port lost, reconnecting";
   return text;
 }

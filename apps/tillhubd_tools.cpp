@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "common/log_file.h"
 #include "common/ini_file.h"
+#include "common/log_file.h"
 #include "common/version.h"
 #include "server/line/frames.h"
 #include "server/line/search_engine.h"
@@ -28,13 +28,13 @@
 #include "server/line/simple_com_object.h"
 #include "server/line/test_engine.h"
 #include "server/requests/reactor.h"
+#include "server/settings/server_settings.h"
 #include "server/settings/settings_file.h"
 #include "server/shell/hub.h"
 #include "server/shell/hub_ini.h"
 #include "server/shell/instance_lock.h"
 #include "server/shell/instance_messenger.h"
 #include "server/shell/param_list.h"
-#include "server/settings/server_settings.h"
 #include "tillhubd_args.h"
 
 namespace {
@@ -57,8 +57,8 @@ LineSetup ReadLineSetup(const till::hub::HubPaths& paths, const Args& args) {
   const till::hub::HubOptions options = till::hub::ReadHubIni(ini);
   LineSetup line;
   line.portName = settings.PortName.Get();
-  line.device = till::hub::DevicePathFor(line.portName,
-                                    args.overrides.Device.empty() ? options.Device : args.overrides.Device);
+  line.device = till::hub::DevicePathFor(
+      line.portName, args.overrides.Device.empty() ? options.Device : args.overrides.Device);
   const uint16_t speed = settings.Speed;
   line.speed = args.overrides.Speed ? args.overrides.Speed : speed;
   return line;
@@ -170,9 +170,8 @@ int RunSearch(const Args& args, const LineSetup& line, const sigset_t& signals) 
   if (!found.empty()) {
     std::cout << "ECR  Speed  Mode    Ser.Num.\n";
     for (const till::hub::TFoundEcr& ecr : found) {
-      std::cout << std::setw(3) << ecr.EcrNo << "  " << std::setw(5) << ecr.Record.Speed << "  "
-                << std::left << std::setw(6) << ecr.Record.Mode << std::right << "  "
-                << ecr.Record.SerNum << "\n";
+      std::cout << std::setw(3) << ecr.EcrNo << "  " << std::setw(5) << ecr.Record.Speed << "  " << std::left
+                << std::setw(6) << ecr.Record.Mode << std::right << "  " << ecr.Record.SerNum << "\n";
     }
   }
   std::cout.flush();
@@ -208,8 +207,8 @@ int RunTestLine(const Args& args, const LineSetup& line, const sigset_t& signals
   link.OnCheckBlock = till::hub::ShortBlockCheck();
   link.SetSpeed(line.speed);
 
-  std::cout << "Test line: ECR " << *ecrNo << "\nport: " << line.portName << "  speed: " << line.speed
-            << " (" << line.device << ")" << std::endl;
+  std::cout << "Test line: ECR " << *ecrNo << "\nport: " << line.portName << "  speed: " << line.speed << " ("
+            << line.device << ")" << std::endl;
   till::hub::TTestEngine engine(*ecrNo, &link);
   engine.RealTime = true;
   engine.Start(args.count);
@@ -261,12 +260,10 @@ int RunTool(const Args& args, const till::hub::HubPaths& paths) {
   int result = 1;
   try {
     const LineSetup line = ReadLineSetup(paths, args);
-    result = args.tool == Tool::Search ? RunSearch(args, line, signals)
-                                       : RunTestLine(args, line, signals);
+    result = args.tool == Tool::Search ? RunSearch(args, line, signals) : RunTestLine(args, line, signals);
   } catch (const std::exception& e) {
     std::cerr << "tillhubd: " << e.what() << "\n";
   }
   till::CloseLog();
   return result;
 }
-

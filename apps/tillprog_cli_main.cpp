@@ -21,8 +21,8 @@ int main(int argc, char** argv) {
   std::error_code ec;
   const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   // Installed, the settings live in the user's configuration folder (shared with tillprog).
-  env.ProgramDir = ec ? std::filesystem::current_path().string()
-                      : till::DefaultProgramHome(exe, "tillprog").string();
+  env.ProgramDir =
+      ec ? std::filesystem::current_path().string() : till::DefaultProgramHome(exe, "tillprog").string();
   if (till::InstalledPrefix(exe)) std::filesystem::create_directories(env.ProgramDir, ec);
   if (!ec) env.ProgramPath = exe.string();
   env.ErrIsTerminal = isatty(STDERR_FILENO) == 1;

@@ -4,9 +4,9 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QImage>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPainter>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -44,7 +44,8 @@ void Usage(std::ostream& out) {
          "  --version    show the version\n";
 }
 
-// For the progress dialog's picture: a read in the middle of its 7500 item lines, long enough running for a rate and an estimate.
+// For the progress dialog's picture: a read in the middle of its 7500 item lines, long enough running for a
+// rate and an estimate.
 class ShowcaseJob : public till::prog::TSmProgressThread {
  public:
   static constexpr const char* kShownStatus = "Read item line 1201 of 7500";
@@ -71,8 +72,9 @@ bool ShootOfflineDialogs(till::prog::TfmMain& window, const QString& folder) {
   window.SwitchModel(till::prog::FindEcrModel("KL-200"));
   QTemporaryDir pages;
   const std::filesystem::path src = pages.path().toStdString();
-  for (const auto& [name, text] : {std::pair{"OPER.txt", ".RO\r\nR2;0;\r\n"}, std::pair{"PLU.txt", "W1;1;Bread;\r\n"},
-                                   std::pair{"DEP.txt", ".RDP\r\nR16;0;\r\n"}}) {
+  for (const auto& [name, text] :
+       {std::pair{"OPER.txt", ".RO\r\nR2;0;\r\n"}, std::pair{"PLU.txt", "W1;1;Bread;\r\n"},
+        std::pair{"DEP.txt", ".RDP\r\nR16;0;\r\n"}}) {
     std::ofstream(src / name, std::ios::binary) << text;
   }
   {
@@ -94,17 +96,16 @@ bool ShootOfflineDialogs(till::prog::TfmMain& window, const QString& folder) {
     dialog.show();
     till::prog::TfrmFTPListing& browser = *dialog.Browser;
     const auto listing = till::prog::BuildListing(
-        {"drwxr-xr-x   2 ecr ecr 4096 Mar 01 09:12 shop1",
-         "drwxr-xr-x   2 ecr ecr 4096 Mar 02 17:40 shop2",
+        {"drwxr-xr-x   2 ecr ecr 4096 Mar 01 09:12 shop1", "drwxr-xr-x   2 ecr ecr 4096 Mar 02 17:40 shop2",
          "-rw-r--r--   1 ecr ecr   58 Mar 03 18:05 RSP_000123.RSP",
          "-rw-r--r--   1 ecr ecr  911 Mar 03 18:05 CMD_000123.CMD",
          "-rw-r--r--   1 ecr ecr   40 Mar 04 18:11 RSP_PRG_000007.RSP"},
         true);
     // A picture of the listing only: the browser is not connected, so its list is enabled here.
     for (const auto& entry : listing) {
-      new QTreeWidgetItem(browser.lvFiles, {QString::fromStdString(entry.name), QString::number(entry.size),
-                                            till::prog::TrText(entry.TypeText()),
-                                            QString::fromStdString(entry.modified)});
+      new QTreeWidgetItem(browser.lvFiles,
+                          {QString::fromStdString(entry.name), QString::number(entry.size),
+                           till::prog::TrText(entry.TypeText()), QString::fromStdString(entry.modified)});
     }
     browser.lvFiles->setEnabled(true);
     QApplication::processEvents();
@@ -159,9 +160,11 @@ int TakeScreenshots(till::prog::TfmMain& window, const QString& folder) {
       ok = Save(dialog, folder, "tillprog-progress") && ok;
       QMetaObject::invokeMethod(dialog.btnCancel, "click", Qt::QueuedConnection);
     };
-    QObject::connect(&dialog, &till::prog::TSmallProgressForm::StatusShown, &dialog, [grabAndCancel](const QString& text) {
-      if (text == till::prog::TrText(ShowcaseJob::kShownStatus)) QTimer::singleShot(0, grabAndCancel);
-    });
+    QObject::connect(&dialog, &till::prog::TSmallProgressForm::StatusShown, &dialog,
+                     [grabAndCancel](const QString& text) {
+                       if (text == till::prog::TrText(ShowcaseJob::kShownStatus))
+                         QTimer::singleShot(0, grabAndCancel);
+                     });
   };
   runner.RunWithProgress(job, "Read ALL item lines from ECR 1");
   runner.OnShow = nullptr;
@@ -196,8 +199,8 @@ int main(int argc, char** argv) {
   // Alt+letter on every menu and button of every window.
   app.installEventFilter(new till::prog::TAccessKeyFilter(&app));
   // The settings live beside the program, named like it with ".INI".
-  const std::filesystem::path program = QFileInfo(QCoreApplication::applicationFilePath())
-                                            .absoluteFilePath().toStdString();
+  const std::filesystem::path program =
+      QFileInfo(QCoreApplication::applicationFilePath()).absoluteFilePath().toStdString();
   // The user's language where a translation is among the program's files (tillprog_bg.qm:
   // beside the program, or in <prefix>/share/tillprog installed); English otherwise.
   till::prog::InstallTillprogTranslation(

@@ -44,14 +44,15 @@ namespace {
 
 constexpr int kEcrs = 20;
 
-std::unique_ptr<test::ChildProcess> StartBridge(const std::filesystem::path& home, uint16_t hubPort, uint16_t brokerPort,
-                                                const std::string& shop) {
+std::unique_ptr<test::ChildProcess> StartBridge(const std::filesystem::path& home, uint16_t hubPort,
+                                                uint16_t brokerPort, const std::string& shop) {
   std::filesystem::create_directories(home);
   test::WriteFile(home / "tillhub-bridge.INI",
-                  "[Tillhub]\nHost=127.0.0.1\nPort=" + std::to_string(hubPort) + "\nECRs=1-" + std::to_string(kEcrs) +
-                      "\n[Broker]\nHost=127.0.0.1\nPort=" + std::to_string(brokerPort) + "\nTLS=0\n[Bridge]\nShop=" + shop +
-                      "\n");
-  auto bridge = std::make_unique<test::ChildProcess>("tillhub-bridge", std::vector<std::string>{"--home", home.string()});
+                  "[Tillhub]\nHost=127.0.0.1\nPort=" + std::to_string(hubPort) + "\nECRs=1-" +
+                      std::to_string(kEcrs) + "\n[Broker]\nHost=127.0.0.1\nPort=" +
+                      std::to_string(brokerPort) + "\nTLS=0\n[Bridge]\nShop=" + shop + "\n");
+  auto bridge = std::make_unique<test::ChildProcess>("tillhub-bridge",
+                                                     std::vector<std::string>{"--home", home.string()});
   if (!bridge->WaitForLines({"Listening to", "Connected to the broker"}, 10000))
     throw std::runtime_error("tillhub-bridge did not start:\n" + bridge->Output());
   return bridge;
@@ -143,8 +144,8 @@ class FloodHub {
     for (uint64_t i = 0; i < count; ++i) {
       const int ecr = int(sent_ % kEcrs) + 1;
       const uint64_t k = ++perEcr_[ecr];
-      const std::string text = std::to_string(10000000 + ecr) + ";1;7;1000;1.29;1;1;" + std::to_string(k) + ";" +
-                               std::to_string(k) + ";1;";
+      const std::string text = std::to_string(10000000 + ecr) + ";1;7;1000;1.29;1;1;" + std::to_string(k) +
+                               ";" + std::to_string(k) + ";1;";
       batch += FrameMessage(BuildMessage(254, kCodeListenerCopy, uint8_t(ecr), 0, "1;134;", text));
       ++sent_;
       if (perSecond > 0) {
@@ -254,18 +255,21 @@ struct Outage {
   double throughput = 0;
 };
 
-Outage MeasureFlood(const std::filesystem::path& dir, test::MosquittoBroker& broker, uint64_t floodEvents, int outageSeconds) {
+Outage MeasureFlood(const std::filesystem::path& dir, test::MosquittoBroker& broker, uint64_t floodEvents,
+                    int outageSeconds) {
   Outage o;
   FloodHub flood;
   test::Subscriber subscriber(broker.Port(), "tillhub/flood/#", "bench-flood");
   auto bridge = StartBridge(dir / "flood-bridge", flood.Port(), broker.Port(), "flood");
-  if (!flood.WaitRegistered(10000)) throw std::runtime_error("the bridge did not register with the flood source");
+  if (!flood.WaitRegistered(10000))
+    throw std::runtime_error("the bridge did not register with the flood source");
 
   // Throughput.
   const int64_t start = test::TickUs();
   flood.Send(floodEvents, 0);
   if (!WaitFor([&] { return subscriber.Distinct() >= floodEvents; }, 120000))
-    std::fprintf(stderr, "flood: only %zu of %llu arrived\n", subscriber.Distinct(), (unsigned long long)floodEvents);
+    std::fprintf(stderr, "flood: only %zu of %llu arrived\n", subscriber.Distinct(),
+                 (unsigned long long)floodEvents);
   int64_t last = start;
   for (const auto& r : subscriber.Messages()) last = std::max(last, r.atUs);
   o.throughput = double(subscriber.Distinct()) / (double(last - start) / 1e6);
@@ -315,17 +319,19 @@ int main(int argc, char** argv) {
     till::test::MosquittoBroker broker(dir.path() / "broker");
     broker.Start();
     const Latency l = MeasureShop(dir.path(), broker, shopSeconds);
-    std::printf("shop of %d ECRs, %d s: %zu events, latency median %.2f ms, p99 %.2f ms (%zu unmatched)\n", kEcrs,
-                shopSeconds, l.events, l.medianMs, l.p99Ms, l.unmatched);
+    std::printf("shop of %d ECRs, %d s: %zu events, latency median %.2f ms, p99 %.2f ms (%zu unmatched)\n",
+                kEcrs, shopSeconds, l.events, l.medianMs, l.p99Ms, l.unmatched);
     const Outage o = MeasureFlood(dir.path(), broker, floodEvents, outageSeconds);
     std::printf("flood: %llu events, %.0f events/s\n", (unsigned long long)floodEvents, o.throughput);
-    std::printf("broker away %d s: %llu sent, %llu arrived once, %llu repeats, %llu lost, %llu out of order\n",
-                outageSeconds, (unsigned long long)o.sent, (unsigned long long)o.distinct,
-                (unsigned long long)o.duplicates, (unsigned long long)o.lost, (unsigned long long)o.outOfOrder);
-    std::printf("RESULT latency_median_ms=%.3f latency_p99_ms=%.3f shop_events=%zu throughput_eps=%.0f outage_s=%d "
-                "outage_sent=%llu lost=%llu out_of_order=%llu repeats=%llu\n",
-                l.medianMs, l.p99Ms, l.events, o.throughput, outageSeconds, (unsigned long long)o.sent,
-                (unsigned long long)o.lost, (unsigned long long)o.outOfOrder, (unsigned long long)o.duplicates);
+    std::printf(
+        "broker away %d s: %llu sent, %llu arrived once, %llu repeats, %llu lost, %llu out of order\n",
+        outageSeconds, (unsigned long long)o.sent, (unsigned long long)o.distinct,
+        (unsigned long long)o.duplicates, (unsigned long long)o.lost, (unsigned long long)o.outOfOrder);
+    std::printf(
+        "RESULT latency_median_ms=%.3f latency_p99_ms=%.3f shop_events=%zu throughput_eps=%.0f outage_s=%d "
+        "outage_sent=%llu lost=%llu out_of_order=%llu repeats=%llu\n",
+        l.medianMs, l.p99Ms, l.events, o.throughput, outageSeconds, (unsigned long long)o.sent,
+        (unsigned long long)o.lost, (unsigned long long)o.outOfOrder, (unsigned long long)o.duplicates);
     return o.lost == 0 && o.outOfOrder == 0 && l.unmatched == 0 ? 0 : 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bridge_mqtt: %s\n", e.what());

@@ -45,7 +45,8 @@ double Timed(const std::vector<std::string>& args) {
   const auto start = std::chrono::steady_clock::now();
   const ChildResult r = RunChild(cli, args, {}, nullptr);
   const double s = Seconds(start);
-  if (r.Status != 0) throw std::runtime_error("tillprog-cli failed (" + std::to_string(r.Status) + "):\n" + r.Out + r.Err);
+  if (r.Status != 0)
+    throw std::runtime_error("tillprog-cli failed (" + std::to_string(r.Status) + "):\n" + r.Out + r.Err);
   return s;
 }
 
@@ -62,25 +63,28 @@ int Run(int ecrsPerShop) {
   std::vector<double> alone;
   for (int s = 0; s < kShops; ++s) {
     alone.push_back(Timed({"--home", home, "--quiet", "--model", "VX-25RS", "--server",
-                           "127.0.0.1:" + std::to_string(shops[std::size_t(s)]->rig.port), "snapshot", "--ecr", list,
-                           "--to", (work / ("alone" + std::to_string(s))).string()}));
+                           "127.0.0.1:" + std::to_string(shops[std::size_t(s)]->rig.port), "snapshot",
+                           "--ecr", list, "--to", (work / ("alone" + std::to_string(s))).string()}));
     slowest = std::max(slowest, alone.back());
   }
   const auto fleet = work / "fleet.ini";
   {
     std::ofstream f(fleet);
     for (int s = 0; s < kShops; ++s)
-      f << "[shop" << s + 1 << "]\nServer=127.0.0.1:" << shops[std::size_t(s)]->rig.port << "\nEcrs=" << list << "\n";
+      f << "[shop" << s + 1 << "]\nServer=127.0.0.1:" << shops[std::size_t(s)]->rig.port << "\nEcrs=" << list
+        << "\n";
   }
-  const double together = Timed({"--home", home, "--quiet", "--model", "VX-25RS", "snapshot", "--fleet", fleet.string(),
-                                 "--to", (work / "fleet").string()});
+  const double together = Timed({"--home", home, "--quiet", "--model", "VX-25RS", "snapshot", "--fleet",
+                                 fleet.string(), "--to", (work / "fleet").string()});
   const double ratio = together / slowest;
 
-  std::printf("fleet_snapshot: %d shops, each a tillhubd on a paced line at %u baud with %d VX-25RS ECRs\n", kShops,
-              kSpeed, ecrsPerShop);
-  for (int s = 0; s < kShops; ++s) std::printf("  shop %d alone           %8.2f s\n", s + 1, alone[std::size_t(s)]);
+  std::printf("fleet_snapshot: %d shops, each a tillhubd on a paced line at %u baud with %d VX-25RS ECRs\n",
+              kShops, kSpeed, ecrsPerShop);
+  for (int s = 0; s < kShops; ++s)
+    std::printf("  shop %d alone           %8.2f s\n", s + 1, alone[std::size_t(s)]);
   std::printf("  all %d with --fleet     %8.2f s\n", kShops, together);
-  std::printf("  fleet / slowest shop   %8.3f    target <= 1.2: %s\n", ratio, ratio <= 1.2 ? "met" : "MISSED");
+  std::printf("  fleet / slowest shop   %8.3f    target <= 1.2: %s\n", ratio,
+              ratio <= 1.2 ? "met" : "MISSED");
   std::printf("RESULT ratio=%.3f fleet_s=%.2f slowest_shop_s=%.2f\n", ratio, together, slowest);
   return 0;
 }

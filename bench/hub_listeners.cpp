@@ -28,11 +28,12 @@ constexpr int kEcrs = 10;
 constexpr int kListenersPerEcr = 20;
 
 void Print(const char* name, const Phase& p) {
-  std::printf("  %-22s %5.2f takes/s per ECR, poll cycle %6.1f ms, %5.1f line bytes per take;"
-              " %llu OnLine sent, %llu notifications, %llu listener copies received\n",
-              name, p.TakesPerSecondPerEcr(), p.CycleMs(), static_cast<double>(p.bytes) / static_cast<double>(p.takes),
-              static_cast<unsigned long long>(p.onLine), static_cast<unsigned long long>(p.notifications),
-              static_cast<unsigned long long>(p.copies));
+  std::printf(
+      "  %-22s %5.2f takes/s per ECR, poll cycle %6.1f ms, %5.1f line bytes per take;"
+      " %llu OnLine sent, %llu notifications, %llu listener copies received\n",
+      name, p.TakesPerSecondPerEcr(), p.CycleMs(),
+      static_cast<double>(p.bytes) / static_cast<double>(p.takes), static_cast<unsigned long long>(p.onLine),
+      static_cast<unsigned long long>(p.notifications), static_cast<unsigned long long>(p.copies));
 }
 
 int Run(double seconds) {
@@ -50,8 +51,8 @@ int Run(double seconds) {
     for (int k = 0; k < kListenersPerEcr; ++k) {
       const std::size_t c = crowd.Connect();
       if (crowd.Ask(c, 254, 1, static_cast<uint8_t>(n), "") != 0) {
-        throw std::runtime_error("listener registration " + std::to_string(k + 1) + " on ECR " + std::to_string(n) +
-                                 " refused");
+        throw std::runtime_error("listener registration " + std::to_string(k + 1) + " on ECR " +
+                                 std::to_string(n) + " refused");
       }
     }
   }
@@ -60,20 +61,25 @@ int Run(double seconds) {
   crowd.Stop();
 
   const double slowdown = crowded.CycleMs() / alone.CycleMs() - 1.0;
-  std::printf("hub_listeners: %d paced ECRs at %u baud polled by tillhubd, an OnLine item sale every %d takes"
-              " per ECR, %.0f s per phase\n",
-              kEcrs, kSpeed, kOnLineEvery, seconds);
+  std::printf(
+      "hub_listeners: %d paced ECRs at %u baud polled by tillhubd, an OnLine item sale every %d takes"
+      " per ECR, %.0f s per phase\n",
+      kEcrs, kSpeed, kOnLineEvery, seconds);
   Print("sales client only:", alone);
   Print("+ 200 listeners:", crowded);
   std::printf("  expected copies in the second phase: %d per notification; received %.2f per notification\n",
               kListenersPerEcr,
-              crowded.notifications ? static_cast<double>(crowded.copies) / static_cast<double>(crowded.notifications) : 0.0);
+              crowded.notifications
+                  ? static_cast<double>(crowded.copies) / static_cast<double>(crowded.notifications)
+                  : 0.0);
   std::printf("  slowdown of the poll cycle with %zu clients: %+.2f %%   target <= 5 %%: %s\n", crowd.Size(),
               slowdown * 100.0, slowdown <= 0.05 ? "met" : "MISSED");
   if (crowd.Closed() != 0) {
-    std::printf("  WARNING: the server closed %llu client connections\n", static_cast<unsigned long long>(crowd.Closed()));
+    std::printf("  WARNING: the server closed %llu client connections\n",
+                static_cast<unsigned long long>(crowd.Closed()));
   }
-  std::printf("RESULT slowdown_pct=%.2f closed=%llu\n", slowdown * 100.0, static_cast<unsigned long long>(crowd.Closed()));
+  std::printf("RESULT slowdown_pct=%.2f closed=%llu\n", slowdown * 100.0,
+              static_cast<unsigned long long>(crowd.Closed()));
   return 0;
 }
 

@@ -77,8 +77,9 @@ class HubRig {
     FindServerProgram();
     port = test::FreeTcpPort();
     hub = std::make_unique<test::ChildProcess>(
-        "tillhubd", std::vector<std::string>{"--home", home.path().string(), "--device", (home / "line").string(),
-                                             "--speed", std::to_string(speed), "--tcp-port", std::to_string(port)});
+        "tillhubd",
+        std::vector<std::string>{"--home", home.path().string(), "--device", (home / "line").string(),
+                                 "--speed", std::to_string(speed), "--tcp-port", std::to_string(port)});
     if (!hub->WaitForLine("started on", 10000)) {
       throw std::runtime_error("tillhubd did not start:\n" + hub->Output());
     }

@@ -50,8 +50,10 @@ int Run(double seconds) {
   const Phase memory = ShopPhase(memoryDir, seconds);
   const Phase onDisk = ShopPhase(diskDir, seconds);
   const double slowdown = onDisk.CycleMs() / memory.CycleMs() - 1.0;
-  std::printf("hub_selling_shop: %d paced ECRs at %u baud, an OnLine item sale every %d takes per ECR,"
-              " %.0f s per phase\n", kEcrs, kSpeed, kOnLineEvery, seconds);
+  std::printf(
+      "hub_selling_shop: %d paced ECRs at %u baud, an OnLine item sale every %d takes per ECR,"
+      " %.0f s per phase\n",
+      kEcrs, kSpeed, kOnLineEvery, seconds);
   Print("memory:", memoryDir, memory);
   Print("disk:", diskDir, onDisk);
   std::printf("  slowdown of the poll cycle by the saves: %+.2f %%   target <= 5 %%: %s\n", slowdown * 100.0,
@@ -65,5 +67,6 @@ int Run(double seconds) {
 }  // namespace till::bench
 
 int main(int argc, char** argv) {
-  return till::bench::BenchMain(argc, argv, "hub_selling_shop", "[seconds per phase]", 15.0, till::bench::Run);
+  return till::bench::BenchMain(argc, argv, "hub_selling_shop", "[seconds per phase]", 15.0,
+                                till::bench::Run);
 }

@@ -48,11 +48,13 @@ void PrintTimeline(const LineTrace& trace, const Exchange& e, std::size_t end) {
     const bool server = trace.bytes[i].fromServer;
     std::size_t j = i + 1;
     // A run ends where the direction changes or the line was silent for a millisecond.
-    while (j < end && trace.bytes[j].fromServer == server && trace.bytes[j].atUs - trace.bytes[j - 1].atUs < 1000) ++j;
+    while (j < end && trace.bytes[j].fromServer == server &&
+           trace.bytes[j].atUs - trace.bytes[j - 1].atUs < 1000)
+      ++j;
     std::printf("    %8.2f  silence %6.2f  %s %3zu bytes, first %02X\n",
                 static_cast<double>(trace.bytes[i].atUs - t0) / 1000.0,
-                static_cast<double>(trace.bytes[i].atUs - prevUs) / 1000.0, server ? "server" : "ECR   ", j - i,
-                trace.bytes[i].byte);
+                static_cast<double>(trace.bytes[i].atUs - prevUs) / 1000.0, server ? "server" : "ECR   ",
+                j - i, trace.bytes[i].byte);
     prevUs = trace.bytes[j - 1].atUs;
     i = j;
   }
@@ -78,8 +80,9 @@ int Run(int reads, bool timeline) {
     const std::string row = std::to_string(1 + i % 50);
     const auto m = client->Ask(5, 4, kEcr, "2;" + row + ";", 20000);
     if (!m || m->Code != 0 || m->Text != "2;" + row + ";OPER" + row + ";0;") {
-      std::fprintf(stderr, "hub_set5_reads: read %d failed (%s)\n", i + 1,
-                   m ? ("code " + std::to_string(m->Code) + ", text \"" + m->Text + "\"").c_str() : "no answer");
+      std::fprintf(
+          stderr, "hub_set5_reads: read %d failed (%s)\n", i + 1,
+          m ? ("code " + std::to_string(m->Code) + ", text \"" + m->Text + "\"").c_str() : "no answer");
       return 1;
     }
   }
@@ -116,11 +119,15 @@ int Run(int reads, bool timeline) {
   std::printf("  exchanges on the line   %9llu with a command, %llu empty polls\n",
               static_cast<unsigned long long>(readCount), static_cast<unsigned long long>(emptyPolls));
   std::printf("  floor: wire time        %9.1f ms  (%llu bytes take..answer, %.1f per read)\n", coreMs,
-              static_cast<unsigned long long>(readCore), static_cast<double>(readCore) / static_cast<double>(readCount));
-  std::printf("       + discard reads    %9.1f ms  (per read max(%.0f ms, wire of ACK + free frame = %.1f ms))\n",
-              tailPathMs, kDiscardReadMs, WireMs(readTail) / static_cast<double>(readCount));
-  std::printf("       = floor            %9.1f ms  (%.2f ms per read)\n", floorMs, floorMs / static_cast<double>(readCount));
-  std::printf("  measured / floor        %9.3f    target <= 1.10: %s\n", ratio, ratio <= 1.10 ? "met" : "MISSED");
+              static_cast<unsigned long long>(readCore),
+              static_cast<double>(readCore) / static_cast<double>(readCount));
+  std::printf(
+      "       + discard reads    %9.1f ms  (per read max(%.0f ms, wire of ACK + free frame = %.1f ms))\n",
+      tailPathMs, kDiscardReadMs, WireMs(readTail) / static_cast<double>(readCount));
+  std::printf("       = floor            %9.1f ms  (%.2f ms per read)\n", floorMs,
+              floorMs / static_cast<double>(readCount));
+  std::printf("  measured / floor        %9.3f    target <= 1.10: %s\n", ratio,
+              ratio <= 1.10 ? "met" : "MISSED");
   std::printf("  (all %llu bytes + 10 ms per take, no overlap: %.1f ms, ratio %.3f)\n",
               static_cast<unsigned long long>(allBytes), naiveFloorMs, wallMs / naiveFloorMs);
   if (readCount != static_cast<uint64_t>(reads)) {
@@ -129,7 +136,8 @@ int Run(int reads, bool timeline) {
   }
   if (timeline && !commandExchanges.empty()) {
     const std::size_t k = commandExchanges[commandExchanges.size() / 2];
-    PrintTimeline(trace, exchanges[k], k + 1 < exchanges.size() ? exchanges[k + 1].first + 4 : trace.bytes.size());
+    PrintTimeline(trace, exchanges[k],
+                  k + 1 < exchanges.size() ? exchanges[k + 1].first + 4 : trace.bytes.size());
   }
   std::printf("RESULT ratio=%.3f\n", ratio);
   return 0;

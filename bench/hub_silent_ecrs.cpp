@@ -61,7 +61,8 @@ std::map<int, std::vector<int64_t>> TakesSince(const LineTrace& trace, int64_t f
   for (const TraceByte& b : trace.bytes) {
     if (!b.fromServer) continue;
     int ecrNo = 0;
-    if (scanner.Feed(b.byte, ecrNo) == FrameScanner::Frame::Take && b.atUs >= fromUs) at[ecrNo].push_back(b.atUs);
+    if (scanner.Feed(b.byte, ecrNo) == FrameScanner::Frame::Take && b.atUs >= fromUs)
+      at[ecrNo].push_back(b.atUs);
   }
   return at;
 }
@@ -86,13 +87,15 @@ int Run(int reads) {
   auto reader = rig.Client();
   if (!TakeSet(*reader, 5, kEcr)) return 1;
   // Every one of the forty has let three takes pass before the clock starts.
-  const bool settled = rig.sim.WaitUntil([&] {
-    const LineTrace t = rig.sim.Trace();
-    for (int n = kFirstSilent; n < kFirstSilent + kSilent; ++n) {
-      if (t.takes[static_cast<std::size_t>(n)] < 3) return false;
-    }
-    return true;
-  }, std::chrono::seconds(60));
+  const bool settled = rig.sim.WaitUntil(
+      [&] {
+        const LineTrace t = rig.sim.Trace();
+        for (int n = kFirstSilent; n < kFirstSilent + kSilent; ++n) {
+          if (t.takes[static_cast<std::size_t>(n)] < 3) return false;
+        }
+        return true;
+      },
+      std::chrono::seconds(60));
   if (!settled || TimeReads(*reader, 5) < 0) return 1;
   const int64_t fromUs = NowUs();
   const double silentMs = TimeReads(*reader, reads);
@@ -117,13 +120,17 @@ int Run(int reads) {
     longestGapS = std::max(longestGapS, static_cast<double>(toUs - last) / 1e6);
   }
   const double ratio = silentMs / quietMs;
-  std::printf("hub_silent_ecrs: %d SET 5 reads on one paced ECR at %u baud through tillhubd\n", reads, kSpeed);
+  std::printf("hub_silent_ecrs: %d SET 5 reads on one paced ECR at %u baud through tillhubd\n", reads,
+              kSpeed);
   std::printf("  nobody else held          %9.1f ms  (%.2f ms per read)\n", quietMs, quietMs / reads);
-  std::printf("  %d silent ECRs held       %9.1f ms  (%.2f ms per read)\n", kSilent, silentMs, silentMs / reads);
-  std::printf("  ratio                     %9.3f    target <= 1.5: %s\n", ratio, ratio <= 1.5 ? "met" : "MISSED");
-  std::printf("  tries of the silent ECRs  %9d in %.1f s; longest time without one %.1f s (target <= 10 s)%s\n",
-              tries, static_cast<double>(toUs - fromUs) / 1e6, longestGapS,
-              static_cast<double>(toUs - fromUs) / 1e6 < 10.0 ? " (run shorter than 10 s: not conclusive)" : "");
+  std::printf("  %d silent ECRs held       %9.1f ms  (%.2f ms per read)\n", kSilent, silentMs,
+              silentMs / reads);
+  std::printf("  ratio                     %9.3f    target <= 1.5: %s\n", ratio,
+              ratio <= 1.5 ? "met" : "MISSED");
+  std::printf(
+      "  tries of the silent ECRs  %9d in %.1f s; longest time without one %.1f s (target <= 10 s)%s\n",
+      tries, static_cast<double>(toUs - fromUs) / 1e6, longestGapS,
+      static_cast<double>(toUs - fromUs) / 1e6 < 10.0 ? " (run shorter than 10 s: not conclusive)" : "");
   std::printf("RESULT ratio=%.3f longest_try_gap_s=%.2f\n", ratio, longestGapS);
   return 0;
 }

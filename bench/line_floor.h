@@ -38,8 +38,8 @@ inline double WireMs(uint64_t bytes, uint32_t speed) {
 struct Exchange {
   std::size_t first = 0;  // index of the take frame's first byte in the byte log
   int64_t takeUs = 0;
-  uint64_t core = 0;      // bytes from the take frame to the ECR's last byte
-  uint64_t tail = 0;      // the server's bytes after the ECR's last byte (ACK, free frame)
+  uint64_t core = 0;  // bytes from the take frame to the ECR's last byte
+  uint64_t tail = 0;  // the server's bytes after the ECR's last byte (ACK, free frame)
   uint64_t ecrBytes = 0;
 };
 

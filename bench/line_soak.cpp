@@ -33,7 +33,7 @@ using namespace till::sim;
 namespace {
 
 constexpr int kEcrs = 10;
-constexpr double kMaxProcessCpu = 0.25;   // of one core, simulator included
+constexpr double kMaxProcessCpu = 0.25;  // of one core, simulator included
 constexpr double kMaxPollThreadCpu = 0.05;
 const std::string kOnLineMessage = "12345;X;Y0;REST;";  // served by SET 1
 
@@ -60,10 +60,14 @@ class CountingLink : public TBasicCommunicationObject {
     return Count(opGet, inner_.GetBlock(block, maxLen, answerTimeoutMs));
   }
 
-  uint64_t Counted(int op, int code) const { return counts_[static_cast<std::size_t>(op)][Slot(code)].load(); }
+  uint64_t Counted(int op, int code) const {
+    return counts_[static_cast<std::size_t>(op)][Slot(code)].load();
+  }
 
  private:
-  static std::size_t Slot(int code) { return code >= -1 && code <= 6 ? static_cast<std::size_t>(code + 1) : kCodes - 1; }
+  static std::size_t Slot(int code) {
+    return code >= -1 && code <= 6 ? static_cast<std::size_t>(code + 1) : kCodes - 1;
+  }
   LinkResult Count(Op op, LinkResult r) {
     ++counts_[op][Slot(r)];
     return r;
@@ -76,7 +80,8 @@ class CountingLink : public TBasicCommunicationObject {
 // Answers OnLine requests from its own thread, as a client's answer would arrive.
 class Responder {
  public:
-  explicit Responder(TPolThread& thread) : thread_(thread), worker_([this](std::stop_token stop) { Run(stop); }) {}
+  explicit Responder(TPolThread& thread)
+      : thread_(thread), worker_([this](std::stop_token stop) { Run(stop); }) {}
   ~Responder() { Stop(); }
   // After it no answer goes to the poll thread any more.
   void Stop() {
@@ -116,7 +121,9 @@ double CpuSeconds(clockid_t clock) {
 double ProcessCpuSeconds() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
-  auto sec = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  auto sec = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
   return sec(u.ru_utime) + sec(u.ru_stime);
 }
 
@@ -180,7 +187,8 @@ int Run(int seconds, unsigned seed) {
   CountingLink counting(rig.link);
   rig.thread->Link = &counting;
   for (int n = 1; n <= kEcrs; ++n) rig.sim.AddEcr(n, 1000 + n);
-  rig.sim.SetCommandHandler([](int, const std::string& block) -> std::optional<std::string> { return "A;" + block; });
+  rig.sim.SetCommandHandler(
+      [](int, const std::string& block) -> std::optional<std::string> { return "A;" + block; });
 
   std::mutex lock;
   std::condition_variable cv;
@@ -282,19 +290,24 @@ int Run(int seconds, unsigned seed) {
     for (int code = -1; code <= 7; ++code) {
       const uint64_t n = counting.Counted(op, code);
       if (n == 0) continue;
-      std::printf("  %s %llu", code == 7 ? "other" : ResultText(code).c_str(), static_cast<unsigned long long>(n));
+      std::printf("  %s %llu", code == 7 ? "other" : ResultText(code).c_str(),
+                  static_cast<unsigned long long>(n));
     }
     std::printf("\n");
   }
   std::printf("  events:");
   {
     std::lock_guard guard(lock);
-    for (const auto& [name, n] : events) std::printf(" %s %llu;", name.c_str(), static_cast<unsigned long long>(n));
+    for (const auto& [name, n] : events)
+      std::printf(" %s %llu;", name.c_str(), static_cast<unsigned long long>(n));
   }
   std::printf("\n  line: %llu bytes from the server, %llu to it, %llu free frames, %llu noise pairs\n",
-              static_cast<unsigned long long>(trace.bytesFromServer), static_cast<unsigned long long>(trace.bytesToServer),
-              static_cast<unsigned long long>(trace.freeFrames), static_cast<unsigned long long>(trace.noisePairs));
-  std::printf("  CPU / wall: process %.4f (simulator included), poll thread %.4f\n", cpu / wall, pollCpu / wall);
+              static_cast<unsigned long long>(trace.bytesFromServer),
+              static_cast<unsigned long long>(trace.bytesToServer),
+              static_cast<unsigned long long>(trace.freeFrames),
+              static_cast<unsigned long long>(trace.noisePairs));
+  std::printf("  CPU / wall: process %.4f (simulator included), poll thread %.4f\n", cpu / wall,
+              pollCpu / wall);
 
   bool ok = true;
   auto check = [&](bool passed, const std::string& what) {
@@ -305,10 +318,12 @@ int Run(int seconds, unsigned seed) {
   check(roundTrip, "fresh command round trip after the faults");
   check(lineError.empty(), "simulator's line intact" + (lineError.empty() ? "" : " (" + lineError + ")"));
   check(counting.Counted(CountingLink::opTake, lrOK) > 0, "ECRs were served");
-  check(cpu / wall < kMaxProcessCpu, "process CPU under " + std::to_string(kMaxProcessCpu).substr(0, 4) + " of wall");
+  check(cpu / wall < kMaxProcessCpu,
+        "process CPU under " + std::to_string(kMaxProcessCpu).substr(0, 4) + " of wall");
   check(pollCpu >= 0 && pollCpu / wall < kMaxPollThreadCpu,
         "poll thread CPU under " + std::to_string(kMaxPollThreadCpu).substr(0, 4) + " of wall");
-  std::printf("RESULT checks=%s cpu_wall=%.4f poll_cpu_wall=%.4f\n", ok ? "ok" : "FAILED", cpu / wall, pollCpu / wall);
+  std::printf("RESULT checks=%s cpu_wall=%.4f poll_cpu_wall=%.4f\n", ok ? "ok" : "FAILED", cpu / wall,
+              pollCpu / wall);
   return ok ? 0 : 1;
 }
 

@@ -119,7 +119,8 @@ PhaseResult Phase(int exchanges, bool hog, bool realTime) {
   if (realTime) SetRealTime(false);
   rig.thread->RealTime = realTime;
   rig.sim.AddEcr(1, 1001);
-  rig.sim.SetCommandHandler([](int, const std::string& block) -> std::optional<std::string> { return "A;" + block; });
+  rig.sim.SetCommandHandler(
+      [](int, const std::string& block) -> std::optional<std::string> { return "A;" + block; });
 
   std::mutex lock;
   std::condition_variable cv;
@@ -172,8 +173,9 @@ int Run(int exchanges) {
     std::printf("  real-time scheduling not permitted here: no figure with it\n");
   }
   // The figures once more, for bench/run.
-  std::printf("RESULT median_ms=%.3f p99_ms=%.3f failed=%d p99_hog_ms=%.3f", median, Quantile(quiet.all, 0.99),
-              quiet.failures + hog.failures + hogRt.failures, Quantile(hog.all, 0.99));
+  std::printf("RESULT median_ms=%.3f p99_ms=%.3f failed=%d p99_hog_ms=%.3f", median,
+              Quantile(quiet.all, 0.99), quiet.failures + hog.failures + hogRt.failures,
+              Quantile(hog.all, 0.99));
   if (hogRt.ok) std::printf(" p99_hog_rt_ms=%.3f", Quantile(hogRt.all, 0.99));
   std::printf("\n");
   return quiet.ok && hog.ok && quiet.failures == 0 ? 0 : 1;

@@ -60,8 +60,10 @@ double SqliteImport(const till::test::TempDir& dir, const std::string& csv, std:
                         " Weighed TEXT, Tail TEXT);\n"
                         ".mode csv\n"
                         ".separator \";\" \"\\r\\n\"\n"
-                        ".import --skip 1 '" + csv + "' items\n"
-                        "SELECT count(*) FROM items;\n");
+                        ".import --skip 1 '" +
+                            csv +
+                            "' items\n"
+                            "SELECT count(*) FROM items;\n");
   const std::string out = (dir / "count.txt").string();
   const std::string command = "sqlite3 '" + db + "' < '" + script + "' > '" + out + "'";
   const auto start = std::chrono::steady_clock::now();

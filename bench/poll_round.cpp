@@ -55,7 +55,8 @@ RoundResult Measure(int k, double seconds, double floorMs) {
   // The first round is left out: the poll list is still being filled while it runs.
   const auto wanted = static_cast<uint64_t>(std::max(3.0, seconds * 1000.0 / floorMs) + 2);
   rig.Poll(ecrs);
-  const auto limit = std::chrono::milliseconds(static_cast<int64_t>(static_cast<double>(wanted) * floorMs * 3));
+  const auto limit =
+      std::chrono::milliseconds(static_cast<int64_t>(static_cast<double>(wanted) * floorMs * 3));
   rig.sim.WaitUntil([&] { return rig.sim.Trace().takes[1] >= wanted; }, limit);
   rig.thread->ClearEcrs();
 
@@ -75,10 +76,13 @@ int Run(double seconds) {
   timing.SetSpeed(kSpeed);
   const double perEcrMs = kDiscardReadMs + timing.TxTime(4) + kTakeAnswerMs;
   const auto preamble = PreambleCount(kSpeed);
-  const double freeFrameMs = static_cast<double>(FreeFrame(preamble.value_or(0)).size()) * 10.0 * 1000.0 / kSpeed;
+  const double freeFrameMs =
+      static_cast<double>(FreeFrame(preamble.value_or(0)).size()) * 10.0 * 1000.0 / kSpeed;
 
-  std::printf("poll_round: silent ECRs at %u baud (paced simulator); floor per round = k x %.0f ms + %.1f ms free frame\n",
-              kSpeed, perEcrMs, freeFrameMs);
+  std::printf(
+      "poll_round: silent ECRs at %u baud (paced simulator); floor per round = k x %.0f ms + %.1f ms free "
+      "frame\n",
+      kSpeed, perEcrMs, freeFrameMs);
   bool allMeasured = true;
   double worst = 0;
   double worstPty = 0;
@@ -93,14 +97,16 @@ int Run(double seconds) {
     worst = std::max(worst, std::abs(ratio - 1.0));
     worstPty = std::max(worstPty, std::abs(ratioPty - 1.0));
     slowdownPty = std::max(slowdownPty, ratioPty - 1.0);
-    std::printf("  k=%2d: %3d rounds, mean %.1f ms (min %.1f, max %.1f), floor %.1f ms, measured/floor %.3f"
-                "  (without the free frame's wire time %.3f)\n",
-                k, r.rounds, r.meanMs, r.minMs, r.maxMs, floorMs, ratio, ratioPty);
+    std::printf(
+        "  k=%2d: %3d rounds, mean %.1f ms (min %.1f, max %.1f), floor %.1f ms, measured/floor %.3f"
+        "  (without the free frame's wire time %.3f)\n",
+        k, r.rounds, r.meanMs, r.minMs, r.maxMs, floorMs, ratio, ratioPty);
   }
-  std::printf("  target within 5 %% of the floor: %s (largest deviation %.1f %%)\n", worst <= 0.05 ? "met" : "MISSED",
-              worst * 100.0);
-  std::printf("  the same without the free frame's wire time, which a pseudo-terminal does not spend: %s (%.1f %%)\n",
-              worstPty <= 0.05 ? "met" : "MISSED", worstPty * 100.0);
+  std::printf("  target within 5 %% of the floor: %s (largest deviation %.1f %%)\n",
+              worst <= 0.05 ? "met" : "MISSED", worst * 100.0);
+  std::printf(
+      "  the same without the free frame's wire time, which a pseudo-terminal does not spend: %s (%.1f %%)\n",
+      worstPty <= 0.05 ? "met" : "MISSED", worstPty * 100.0);
   // On a pseudo-terminal only a slowdown against what it can reach says something about the
   // server; a round faster than the serial floor is the terminal's doing.
   std::printf("  slowest round against the pseudo-terminal's floor: %+.1f %% (target: at most +5 %%)\n",

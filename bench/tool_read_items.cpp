@@ -30,8 +30,8 @@ constexpr int kFileLines = 15000;
 
 // Upper case: the ECR code tables put their own letters where ASCII has lower case.
 std::string ItemRow(int plu) {
-  return "W0;" + std::to_string(plu) + ";ITEM " + std::to_string(plu) + ";2;" + std::to_string(3800000000000 + plu) +
-         ";" + std::to_string(plu % 1000) + ".25;1;1;1;;";
+  return "W0;" + std::to_string(plu) + ";ITEM " + std::to_string(plu) + ";2;" +
+         std::to_string(3800000000000 + plu) + ";" + std::to_string(plu % 1000) + ".25;1;1;1;;";
 }
 
 // The figures that bench/run reads, filled as the parts run.
@@ -67,17 +67,20 @@ int ReadItems(int items, Figures& figures) {
   const LineFloor floor = FloorOf(Exchanges(trace, kEcr), pollBlockBytes, kSpeed, startUs, endUs);
   const double wallMs = static_cast<double>(endUs - startUs) / 1000.0;
   const double ratio = wallMs / floor.Ms();
-  std::printf("tool_read_items: %d database items (+1 answer past the last) read by the items page through\n"
-              "  tillhubd, one paced ECR at %u baud\n",
-              items, kSpeed);
+  std::printf(
+      "tool_read_items: %d database items (+1 answer past the last) read by the items page through\n"
+      "  tillhubd, one paced ECR at %u baud\n",
+      items, kSpeed);
   std::printf("  measured wall time      %9.1f ms  (%.2f ms per item)\n", wallMs, wallMs / (items + 1));
   std::printf("  exchanges on the line   %9llu with a command, %llu empty polls\n",
-              static_cast<unsigned long long>(floor.commands), static_cast<unsigned long long>(floor.emptyPolls));
+              static_cast<unsigned long long>(floor.commands),
+              static_cast<unsigned long long>(floor.emptyPolls));
   std::printf("  floor: wire time        %9.1f ms  (%llu bytes)\n", floor.coreMs,
               static_cast<unsigned long long>(floor.coreBytes));
   std::printf("       + discard reads    %9.1f ms\n", floor.tailPathMs);
   std::printf("       = floor            %9.1f ms\n", floor.Ms());
-  std::printf("  measured / floor        %9.3f    target <= 1.15: %s\n", ratio, ratio <= 1.15 ? "met" : "MISSED");
+  std::printf("  measured / floor        %9.3f    target <= 1.15: %s\n", ratio,
+              ratio <= 1.15 ? "met" : "MISSED");
   figures.ratio = ratio;
   if (floor.commands != static_cast<uint64_t>(items + 1)) {
     std::printf("  WARNING: %llu command exchanges seen on the line for %d reads\n",
@@ -120,10 +123,10 @@ int SaveAndLoad(Figures& figures) {
   }
   figures.saveS = save;
   figures.loadS = load;
-  std::printf("tool_read_items: File Save of a %d-line items page  %7.3f s  target < 0.3 s: %s\n", kFileLines, save,
-              save < 0.3 ? "met" : "MISSED");
-  std::printf("tool_read_items: File Load of a %d-line items page  %7.3f s  target < 0.3 s: %s\n", kFileLines, load,
-              load < 0.3 ? "met" : "MISSED");
+  std::printf("tool_read_items: File Save of a %d-line items page  %7.3f s  target < 0.3 s: %s\n", kFileLines,
+              save, save < 0.3 ? "met" : "MISSED");
+  std::printf("tool_read_items: File Load of a %d-line items page  %7.3f s  target < 0.3 s: %s\n", kFileLines,
+              load, load < 0.3 ? "met" : "MISSED");
   return 0;
 }
 

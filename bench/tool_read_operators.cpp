@@ -58,7 +58,8 @@ int Run(int operators) {
       break;
     }
     if (op.Name != NameOf(n) || op.Password != PasswordOf(n)) {
-      std::fprintf(stderr, "tool_read_operators: row %d read as \"%s\", %d\n", n, op.Name.c_str(), op.Password);
+      std::fprintf(stderr, "tool_read_operators: row %d read as \"%s\", %d\n", n, op.Name.c_str(),
+                   op.Password);
       return 1;
     }
     ++read;
@@ -77,20 +78,25 @@ int Run(int operators) {
   const double wallMs = static_cast<double>(endUs - startUs) / 1000.0;
   const double ratio = wallMs / floor.Ms();
 
-  std::printf("tool_read_operators: %d operators (+1 refused row) read with Tillprog's link through tillhubd,\n"
-              "  one paced ECR at %u baud\n",
-              operators, kSpeed);
-  std::printf("  measured wall time      %9.1f ms  (session open to close; %.1f rows/s, %.2f ms per row)\n", wallMs,
-              (read + 1) * 1000.0 / wallMs, wallMs / (read + 1));
+  std::printf(
+      "tool_read_operators: %d operators (+1 refused row) read with Tillprog's link through tillhubd,\n"
+      "  one paced ECR at %u baud\n",
+      operators, kSpeed);
+  std::printf("  measured wall time      %9.1f ms  (session open to close; %.1f rows/s, %.2f ms per row)\n",
+              wallMs, (read + 1) * 1000.0 / wallMs, wallMs / (read + 1));
   std::printf("  exchanges on the line   %9llu with a command, %llu empty polls\n",
-              static_cast<unsigned long long>(floor.commands), static_cast<unsigned long long>(floor.emptyPolls));
+              static_cast<unsigned long long>(floor.commands),
+              static_cast<unsigned long long>(floor.emptyPolls));
   std::printf("  floor: wire time        %9.1f ms  (%llu bytes take..answer, %.1f per row)\n", floor.coreMs,
-              static_cast<unsigned long long>(floor.coreBytes), static_cast<double>(floor.coreBytes) / commands);
-  std::printf("       + discard reads    %9.1f ms  (per row max(%.0f ms, wire of ACK + free frame = %.1f ms))\n",
-              floor.tailPathMs, kDiscardReadMs, WireMs(floor.tailBytes, kSpeed) / commands);
+              static_cast<unsigned long long>(floor.coreBytes),
+              static_cast<double>(floor.coreBytes) / commands);
+  std::printf(
+      "       + discard reads    %9.1f ms  (per row max(%.0f ms, wire of ACK + free frame = %.1f ms))\n",
+      floor.tailPathMs, kDiscardReadMs, WireMs(floor.tailBytes, kSpeed) / commands);
   std::printf("       = floor            %9.1f ms  (%.2f ms per row, %.1f rows/s)\n", floor.Ms(),
               floor.Ms() / commands, commands * 1000.0 / floor.Ms());
-  std::printf("  measured / floor        %9.3f    target <= 1.15: %s\n", ratio, ratio <= 1.15 ? "met" : "MISSED");
+  std::printf("  measured / floor        %9.3f    target <= 1.15: %s\n", ratio,
+              ratio <= 1.15 ? "met" : "MISSED");
   if (floor.commands != static_cast<uint64_t>(read + 1)) {
     std::printf("  WARNING: %llu command exchanges seen on the line for %d reads\n",
                 static_cast<unsigned long long>(floor.commands), read + 1);

@@ -26,7 +26,8 @@ std::optional<long> WholeNumber(std::string_view text) {
   return value;
 }
 
-long Number(const IniFile& ini, std::string_view section, std::string_view key, long def, long low, long high) {
+long Number(const IniFile& ini, std::string_view section, std::string_view key, long def, long low,
+            long high) {
   const std::string text = Trim(ini.ReadString(section, key));
   if (text.empty()) return def;
   const auto value = WholeNumber(text);
@@ -73,7 +74,8 @@ std::vector<uint8_t> ParseEcrList(std::string_view text) {
     const auto from = WholeNumber(Trim(part.substr(0, dash)));
     const auto to = dash == std::string::npos ? from : WholeNumber(Trim(part.substr(dash + 1)));
     if (!from || !to || *from < 1 || *to > 99 || *from > *to)
-      throw ConfigError("ECR list \"" + all + "\": \"" + part + "\" is not an ECR number 1 to 99 or a range of them");
+      throw ConfigError("ECR list \"" + all + "\": \"" + part +
+                        "\" is not an ECR number 1 to 99 or a range of them");
     for (long n = *from; n <= *to; ++n) out.push_back(uint8_t(n));
   }
   std::sort(out.begin(), out.end());
@@ -121,8 +123,7 @@ BridgeConfig LoadBridgeConfig(const IniFile& ini, const CredentialProtector& pro
   b.keepAliveSeconds = int(Number(ini, "Broker", "KeepAlive", b.keepAliveSeconds, 5, 3600));
   if (b.tls && b.caFile.empty() && b.caPath.empty())
     throw ConfigError("[Broker] TLS needs CAFile or CAPath (TLS=0 connects without TLS)");
-  if (b.certFile.empty() != b.keyFile.empty())
-    throw ConfigError("[Broker] CertFile and KeyFile go together");
+  if (b.certFile.empty() != b.keyFile.empty()) throw ConfigError("[Broker] CertFile and KeyFile go together");
   if ((!b.certFile.empty()) && !b.tls) throw ConfigError("[Broker] CertFile needs TLS=1");
   if (!b.password.empty() && b.user.empty()) throw ConfigError("[Broker] Password needs User");
 

@@ -39,7 +39,8 @@ BrokerClient::BrokerClient(const BrokerOptions& options, int maxInflight) : opti
     if (rc != MOSQ_ERR_SUCCESS) {
       const std::string text = ErrorText(rc);
       mosquitto_destroy(mosq_);
-      throw BrokerError("TLS settings of the broker cannot be used (CAFile, CAPath, CertFile, KeyFile): " + text);
+      throw BrokerError("TLS settings of the broker cannot be used (CAFile, CAPath, CertFile, KeyFile): " +
+                        text);
     }
   }
   if (!options_.user.empty()) {
@@ -60,7 +61,9 @@ std::string BrokerClient::Address() const {
   return options_.host + ":" + std::to_string(options_.port) + (options_.tls ? " (TLS)" : "");
 }
 
-void BrokerClient::OnConnect(mosquitto*, void* self, int rc) { static_cast<BrokerClient*>(self)->connackRc_ = rc; }
+void BrokerClient::OnConnect(mosquitto*, void* self, int rc) {
+  static_cast<BrokerClient*>(self)->connackRc_ = rc;
+}
 
 void BrokerClient::OnDisconnect(mosquitto*, void* self, int rc) {
   auto* me = static_cast<BrokerClient*>(self);
@@ -82,7 +85,8 @@ bool BrokerClient::Fail(int rc, const char* what) {
 
 void BrokerClient::Connect(int timeoutMs, int wakeFd, const std::function<bool()>& stopped) {
   const int rc = mosquitto_connect(mosq_, options_.host.c_str(), options_.port, options_.keepAliveSeconds);
-  if (rc != MOSQ_ERR_SUCCESS) throw BrokerError("Cannot connect to the broker " + Address() + ": " + ErrorText(rc));
+  if (rc != MOSQ_ERR_SUCCESS)
+    throw BrokerError("Cannot connect to the broker " + Address() + ": " + ErrorText(rc));
   connected_ = true;
   const int64_t deadline = TickMs() + timeoutMs;
   while (connackRc_ < 0) {
@@ -97,7 +101,8 @@ void BrokerClient::Connect(int timeoutMs, int wakeFd, const std::function<bool()
     if (stopped && stopped()) throw BrokerError("stopped");
   }
   if (connackRc_ != 0)
-    throw BrokerError("The broker " + Address() + " refused the connection: " + mosquitto_connack_string(connackRc_));
+    throw BrokerError("The broker " + Address() +
+                      " refused the connection: " + mosquitto_connack_string(connackRc_));
 }
 
 int BrokerClient::Publish(const std::string& topic, const std::string& payload) {

@@ -23,8 +23,9 @@ bool CheckHub(const BridgeConfig& config, std::ostream& out) {
     return false;
   }
   const uint8_t ecr = config.ecrs.front();
-  const std::string request = FrameMessage(BuildMessage(kSetListener, kCmdTake, ecr, 0, {}, config.listenerPassword)) +
-                              FrameMessage(BuildMessage(kSetListener, kCmdRelease, ecr, 0, {}, {}));
+  const std::string request =
+      FrameMessage(BuildMessage(kSetListener, kCmdTake, ecr, 0, {}, config.listenerPassword)) +
+      FrameMessage(BuildMessage(kSetListener, kCmdRelease, ecr, 0, {}, {}));
   std::optional<ClientMessage> answer;
   if (SendSome(fd, request.data(), request.size(), false) == long(request.size())) {
     MessageFramer framer;
@@ -47,8 +48,8 @@ bool CheckHub(const BridgeConfig& config, std::ostream& out) {
     return false;
   }
   if (answer->Code != rcNoError) {
-    out << where << ": FAILED: listener registration of ECR " << int(ecr) << " refused: "
-        << ClientResultText(answer->Code) << "\n";
+    out << where << ": FAILED: listener registration of ECR " << int(ecr)
+        << " refused: " << ClientResultText(answer->Code) << "\n";
     return false;
   }
   out << where << ": ok, listener password accepted\n";

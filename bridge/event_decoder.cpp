@@ -169,7 +169,8 @@ DecodedEvent DecodeEvent(const HubEvent& event) {
       if (int(l.size()) + 4 == count) layout = &l;
   }
   if (!layout) {
-    for (int k = 3; k <= count; ++k) out.fields.push_back({"field_" + std::to_string(k), GetField(event.text, k), {}});
+    for (int k = 3; k <= count; ++k)
+      out.fields.push_back({"field_" + std::to_string(k), GetField(event.text, k), {}});
     return out;
   }
   int k = 3;

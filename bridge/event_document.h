@@ -10,7 +10,7 @@ namespace till::bridge {
 struct DocumentContext {
   std::string topicPrefix = "tillhub";
   std::string shop;
-  std::string queueId;  // the queue's own id: event ids stay unique when a queue is started anew
+  std::string queueId;              // the queue's own id: event ids stay unique when a queue is started anew
   const char* codePage = "CP1251";  // the PC code page of Tillhub's texts
 };
 

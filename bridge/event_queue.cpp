@@ -53,7 +53,8 @@ constexpr const char* kSchema =
 }  // namespace
 
 EventQueue::EventQueue(const std::filesystem::path& file, Mode mode) : file_(file) {
-  const int flags = mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  const int flags =
+      mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
   if (sqlite3_open_v2(file.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
     const std::string text = db_ ? sqlite3_errmsg(db_) : "out of memory";
     sqlite3_close(db_);
@@ -147,7 +148,8 @@ EventQueue::AppendResult EventQueue::Append(std::vector<HubEvent>& events, int64
 }
 
 std::vector<HubEvent> EventQueue::ReadAfter(int64_t afterSeq, int limit) {
-  Statement select(db_, "SELECT seq, time_ms, ecr, set_no, code, text FROM events WHERE seq > ? ORDER BY seq LIMIT ?");
+  Statement select(
+      db_, "SELECT seq, time_ms, ecr, set_no, code, text FROM events WHERE seq > ? ORDER BY seq LIMIT ?");
   if (!select) Fail("read");
   sqlite3_bind_int64(select.get(), 1, afterSeq);
   sqlite3_bind_int(select.get(), 2, limit);
@@ -216,7 +218,8 @@ std::optional<std::string> EventQueue::State(const std::string& key) {
   if (!select) Fail("state");
   sqlite3_bind_text(select.get(), 1, key.c_str(), -1, SQLITE_STATIC);
   const int rc = sqlite3_step(select.get());
-  if (rc == SQLITE_ROW) return std::string(reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 0)));
+  if (rc == SQLITE_ROW)
+    return std::string(reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 0)));
   if (rc != SQLITE_DONE) Fail("state " + key);
   return std::nullopt;
 }

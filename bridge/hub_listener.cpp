@@ -53,7 +53,8 @@ void HubListener::Run() {
       continue;
     }
     lastFailure_.clear();
-    BridgeLog("Connected to Tillhub " + where + ", registering as listener of ECRs " + EcrListText(options_.ecrs));
+    BridgeLog("Connected to Tillhub " + where + ", registering as listener of ECRs " +
+              EcrListText(options_.ecrs));
     const Outcome outcome = Serve(fd);
     CloseSocket(fd);
     if (outcome == Outcome::Stopped) break;
@@ -161,7 +162,8 @@ void HubListener::Store(std::vector<HubEvent>& events) {
                   " events (QueueLimit); new events are dropped until the broker takes some");
       full_ = true;
     } else if (full_) {
-      BridgeLog("Queue has room again; " + std::to_string(dropped_) + " events were dropped while it was full");
+      BridgeLog("Queue has room again; " + std::to_string(dropped_) +
+                " events were dropped while it was full");
       full_ = false;
       dropped_ = 0;
     }

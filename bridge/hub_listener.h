@@ -22,9 +22,9 @@ class HubListener {
     std::string password;
     std::vector<uint8_t> ecrs;
     int64_t queueLimit = 0;
-    int retryMs = 500;            // first wait after a failure; doubles up to maxRetryMs
+    int retryMs = 500;  // first wait after a failure; doubles up to maxRetryMs
     int maxRetryMs = 5000;
-    int refusedRetryMs = 30000;   // after Tillhub refused the listener password
+    int refusedRetryMs = 30000;  // after Tillhub refused the listener password
   };
 
   // Opens its own connection to the queue file.
@@ -56,6 +56,5 @@ class HubListener {
   uint64_t dropped_ = 0;
   std::string lastFailure_;
 };
-
 
 }  // namespace till::bridge

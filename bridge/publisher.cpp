@@ -1,6 +1,5 @@
 #include "bridge/publisher.h"
 
-
 #include <algorithm>
 
 #include "bridge/bridge_log.h"
@@ -54,7 +53,8 @@ void Publisher::Run() {
       wait = options_.retryMs;
       Serve(client);
       if (stop_) break;
-      BridgeLog("Lost the broker " + client.Address() + ": " + client.Error() + "; events are queued until it is back");
+      BridgeLog("Lost the broker " + client.Address() + ": " + client.Error() +
+                "; events are queued until it is back");
       SetState("not connected to " + client.Address() + ": " + client.Error());
     } catch (const BrokerError& e) {
       if (stop_) break;

@@ -4,8 +4,8 @@
 
 namespace till {
 
-std::string BuildMessage(uint8_t setNo, uint8_t cmd, uint8_t ecrNo, uint8_t code,
-                         std::string_view extra, std::string_view text) {
+std::string BuildMessage(uint8_t setNo, uint8_t cmd, uint8_t ecrNo, uint8_t code, std::string_view extra,
+                         std::string_view text) {
   std::string m;
   m.reserve(kMessageHeaderSize + extra.size() + text.size());
   m += static_cast<char>(setNo);

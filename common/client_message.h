@@ -26,7 +26,7 @@ inline constexpr uint8_t kCmdCancel = 3;
 inline constexpr uint8_t kCmdRead = 4;    // on SET 5: "R" + row text
 inline constexpr uint8_t kCmdAnswer = 4;  // on SETs 1, 9, 11: answer the waiting request
 inline constexpr uint8_t kCmdNoAnswer = 5;
-inline constexpr uint8_t kCmdWrite = 6;   // on SET 5: "W" + row text
+inline constexpr uint8_t kCmdWrite = 6;  // on SET 5: "W" + row text
 inline constexpr uint8_t kCmdState = 7;
 inline constexpr uint8_t kCmdMax = 19;
 
@@ -47,8 +47,8 @@ struct ClientMessage {
 };
 
 // SetNo, Cmd, length of Extra, EcrNo, Code, Extra, Text, cut to 255 bytes.
-std::string BuildMessage(uint8_t setNo, uint8_t cmd, uint8_t ecrNo, uint8_t code,
-                         std::string_view extra, std::string_view text);
+std::string BuildMessage(uint8_t setNo, uint8_t cmd, uint8_t ecrNo, uint8_t code, std::string_view extra,
+                         std::string_view text);
 // Splits a message (without its length byte). A message shorter than the header has no
 // meaning: nullopt.
 std::optional<ClientMessage> ParseMessage(std::string_view message);

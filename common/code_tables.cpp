@@ -14,9 +14,9 @@ bool ValidTable(int k) { return k >= 1 && k <= kCodeTableCount; }
 // The common scheme, then the table's national characters on top of it.
 CodeTable BuildCodeTable(const CodeTableLayout& layout) {
   CodeTable t{};
-  uint8_t* a = t.data();         // receive map, ECR codes 0x00..0x7F
-  uint8_t* b = t.data() + 128;   // receive map 0x80..0xFF and send map 0x00..0x7F
-  uint8_t* c = t.data() + 256;   // send map, PC codes 0x80..0xFF
+  uint8_t* a = t.data();        // receive map, ECR codes 0x00..0x7F
+  uint8_t* b = t.data() + 128;  // receive map 0x80..0xFF and send map 0x00..0x7F
+  uint8_t* c = t.data() + 256;  // send map, PC codes 0x80..0xFF
   for (int p = 0; p < 128; ++p) {
     a[p] = p < 0x60 ? static_cast<uint8_t>(p) : kBlank;
     // ASCII passes unchanged; lower-case Latin goes to the ECR as upper case.
@@ -84,9 +84,7 @@ void FillCodeTableNames(std::vector<std::string>& list) {
 
 int CodeTableLanguageId(int k) { return ValidTable(k) ? CodeTableLayoutOf(k).languageId : 0; }
 
-const char* CodeTablePcCodePage(int k) {
-  return ValidTable(k) ? CodeTableLayoutOf(k).pcCodePage : nullptr;
-}
+const char* CodeTablePcCodePage(int k) { return ValidTable(k) ? CodeTableLayoutOf(k).pcCodePage : nullptr; }
 
 CodeTableChoice CodeTableFromLanguageId(int id) {
   for (int k = 1; k <= kCodeTableCount; ++k) {

@@ -90,7 +90,8 @@ void FileReplacer::Commit() {
   if (!synced) throw EFileWriteError(target_, err);
 }
 
-void ReplaceFileContents(const std::filesystem::path& path, std::string_view bytes, std::optional<mode_t> mode) {
+void ReplaceFileContents(const std::filesystem::path& path, std::string_view bytes,
+                         std::optional<mode_t> mode) {
   FileReplacer file(path, mode);
   file.Write(bytes);
   file.Commit();

@@ -110,8 +110,7 @@ bool IniFile::ValueExists(std::string_view section, std::string_view key) const 
   return Find(section, key) >= 0;
 }
 
-std::string IniFile::ReadString(std::string_view section, std::string_view key,
-                                std::string_view def) const {
+std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const {
   const long i = Find(section, key);
   return i < 0 ? std::string(def) : lines_[static_cast<std::size_t>(i)].value;
 }

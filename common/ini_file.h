@@ -26,8 +26,7 @@ class IniFile {
 
   bool SectionExists(std::string_view section) const;
   bool ValueExists(std::string_view section, std::string_view key) const;
-  std::string ReadString(std::string_view section, std::string_view key,
-                         std::string_view def = {}) const;
+  std::string ReadString(std::string_view section, std::string_view key, std::string_view def = {}) const;
   int ReadInteger(std::string_view section, std::string_view key, int def) const;
   bool ReadBool(std::string_view section, std::string_view key, bool def) const;
   void WriteString(std::string_view section, std::string_view key, std::string_view value);

@@ -62,7 +62,8 @@ int OpenLocked(LogState& s) {
   // A FIFO would block the open (and every line after it), a device or folder is no log.
   if (::stat(s.path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return kLogNotRegularFile;
   // 0600: with --trace the log holds table data, operator passwords among them.
-  const int fd = ::open(s.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
+  const int fd =
+      ::open(s.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
   if (fd < 0) return errno == ENXIO ? kLogNotRegularFile : 4;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
@@ -113,8 +114,7 @@ std::string Now() {
   const std::time_t t = std::time(nullptr);
   std::tm tm{};
   localtime_r(&t, &tm);
-  return LogTimestamp(tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900, tm.tm_hour, tm.tm_min,
-                      tm.tm_sec);
+  return LogTimestamp(tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec);
 }
 
 }  // namespace
@@ -199,8 +199,7 @@ int WriteLineLocked(LogState& s, std::string_view text) {
 
 }  // namespace
 
-int LogException(std::string_view place, const std::exception& e, std::string_view extra,
-                 uint8_t level) {
+int LogException(std::string_view place, const std::exception& e, std::string_view extra, uint8_t level) {
   std::string text = "EXCEPTION in ";
   text += place;
   text += " - ";
@@ -239,16 +238,15 @@ std::filesystem::path LogFilePath() {
 
 std::string LogTimestamp(int day, int month, int year, int hour, int minute, int second) {
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%2d.%.2d.%.4d %.2d:%.2d:%.2d", day, month, year, hour, minute,
-                second);
+  std::snprintf(buf, sizeof buf, "%2d.%.2d.%.4d %.2d:%.2d:%.2d", day, month, year, hour, minute, second);
   return buf;
 }
 
 std::string ExceptionClassName(const std::exception& e) {
   const char* mangled = typeid(e).name();
   int status = 0;
-  std::unique_ptr<char, void (*)(void*)> demangled(
-      abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                   std::free);
   std::string name = (status == 0 && demangled) ? demangled.get() : mangled;
   const auto colon = name.rfind("::");
   return colon == std::string::npos ? name : name.substr(colon + 2);

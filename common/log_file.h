@@ -26,7 +26,7 @@ int OpenLogAt(const std::filesystem::path& home, std::string_view exeName);
 // 0 opened; 2 already open; 4 cannot open or create; 8 path cannot be formed;
 // kLogNotRegularFile. The log is created 0600 and an existing one is made 0600.
 int OpenLog();
-int CloseLog();   // 0 closed; 1 not open; 5 closing failed
+int CloseLog();                                          // 0 closed; 1 not open; 5 closing failed
 int WriteLog(std::string_view text, uint8_t level = 0);  // 0; 1 not open; 10 masked; 6 failed
 int RotateLog();  // result of the OpenLog that ends it; 7 renaming failed
 int LogException(std::string_view place, const std::exception& e, std::string_view extra = {},

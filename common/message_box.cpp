@@ -44,9 +44,8 @@ MessageResult TerminalMessageBox::Show(std::string_view text, int kind, MessageB
     out_ << std::endl;
     return MessageResult::No;
   }
-  return (answer == "y" || answer == "Y" || answer == "yes" || answer == "Yes")
-             ? MessageResult::Yes
-             : MessageResult::No;
+  return (answer == "y" || answer == "Y" || answer == "yes" || answer == "Yes") ? MessageResult::Yes
+                                                                                : MessageResult::No;
 }
 
 void SetApplicationTitle(std::string_view title) {

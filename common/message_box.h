@@ -39,8 +39,7 @@ std::string ApplicationTitle();
 
 // The helper in use (a terminal one on stdin/stderr until another is installed).
 void InstallMessageBox(MessageBoxHelper* helper);
-MessageResult ShowMessageBox(std::string_view text, int kind,
-                             MessageButtons buttons = MessageButtons::Ok,
+MessageResult ShowMessageBox(std::string_view text, int kind, MessageButtons buttons = MessageButtons::Ok,
                              std::string_view title = {});
 
 }  // namespace till

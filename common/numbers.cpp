@@ -88,13 +88,9 @@ std::optional<double> ReadFloat(std::string_view text, char userSeparator) {
   return ParseFloat(Replaced(text, userSeparator, '.'));
 }
 
-std::optional<double> ReadFloat(std::string_view text) {
-  return ReadFloat(text, UserDecimalSeparator());
-}
+std::optional<double> ReadFloat(std::string_view text) { return ReadFloat(text, UserDecimalSeparator()); }
 
-Currency ReadCurrencyDef(std::string_view text, Currency def) {
-  return ReadCurrency(text).value_or(def);
-}
+Currency ReadCurrencyDef(std::string_view text, Currency def) { return ReadCurrency(text).value_or(def); }
 
 double ReadFloatDef(std::string_view text, double def) { return ReadFloat(text).value_or(def); }
 

@@ -27,8 +27,7 @@ std::filesystem::path UserConfigFolder(std::string_view name) {
   return dir / std::string(name);
 }
 
-std::filesystem::path DefaultProgramHome(const std::filesystem::path& executable,
-                                         std::string_view name) {
+std::filesystem::path DefaultProgramHome(const std::filesystem::path& executable, std::string_view name) {
   if (InstalledPrefix(executable)) return UserConfigFolder(name);
   return executable.parent_path();
 }
@@ -39,8 +38,7 @@ std::filesystem::path ProgramDataBase(const std::filesystem::path& executable) {
   return executable.parent_path() / stem;
 }
 
-std::filesystem::path ProgramDocBase(const std::filesystem::path& executable,
-                                     std::string_view package) {
+std::filesystem::path ProgramDocBase(const std::filesystem::path& executable, std::string_view package) {
   const std::string stem = executable.stem().string();
   if (const auto prefix = InstalledPrefix(executable)) {
     return *prefix / "share" / "doc" / std::string(package) / stem;

@@ -19,8 +19,7 @@ std::filesystem::path UserConfigFolder(std::string_view name);
 
 // The default home folder of a program: the executable's folder, or UserConfigFolder(name)
 // when installed.
-std::filesystem::path DefaultProgramHome(const std::filesystem::path& executable,
-                                         std::string_view name);
+std::filesystem::path DefaultProgramHome(const std::filesystem::path& executable, std::string_view name);
 
 // A path named like the executable (without extension) in the folder of its shipped files:
 // "<dir>/tillhub" beside the executable, or "<prefix>/share/tillhub/tillhub" installed. The
@@ -28,7 +27,6 @@ std::filesystem::path DefaultProgramHome(const std::filesystem::path& executable
 std::filesystem::path ProgramDataBase(const std::filesystem::path& executable);
 
 // The same for the manuals: "<prefix>/share/doc/<package>/<name>" installed.
-std::filesystem::path ProgramDocBase(const std::filesystem::path& executable,
-                                     std::string_view package);
+std::filesystem::path ProgramDocBase(const std::filesystem::path& executable, std::string_view package);
 
 }  // namespace till

@@ -82,7 +82,8 @@ TcpListener ListenTcp(const std::string& address, uint16_t port) {
   if (addr.ss_family == AF_INET6) {
     if (const int err = SetOption(fd, IPPROTO_IPV6, IPV6_V6ONLY)) return fail(ListenStep::Bind, err);
   }
-  if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), addrLen) != 0) return fail(ListenStep::Bind, errno);
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), addrLen) != 0)
+    return fail(ListenStep::Bind, errno);
   // A burst of connections waits in the queue instead of costing each a SYN retry.
   if (::listen(fd, SOMAXCONN) != 0) return fail(ListenStep::Listen, errno);
   result.fd = fd;
@@ -103,7 +104,7 @@ std::string PeerAddressText(int fd) {
   sockaddr_storage peer{};
   socklen_t len = sizeof peer;
   return ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &len) == 0 ? AddressText(peer)
-                                                                         : "unknown address";
+                                                                          : "unknown address";
 }
 
 int OpenTcpClientSocket() { return ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0); }
@@ -150,7 +151,9 @@ int ConnectTcp(const std::string& host, uint16_t port, int timeoutMs, int stopFd
     if (n > 0 && (p[0].revents & (POLLOUT | POLLERR | POLLHUP)) && !(p[1].revents & POLLIN) &&
         ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &len) == 0 && soError == 0)
       break;
-    error = n == 0 ? "no answer in time" : (p[1].revents & POLLIN) ? "stopped" : std::strerror(soError ? soError : errno);
+    error = n == 0                    ? "no answer in time"
+            : (p[1].revents & POLLIN) ? "stopped"
+                                      : std::strerror(soError ? soError : errno);
     ::close(fd);
     fd = -1;
   }

@@ -49,9 +49,16 @@ std::string CodePointText(std::string_view utf8, std::size_t offset) {
   const auto b = static_cast<unsigned char>(utf8[offset]);
   unsigned cp = b;
   int extra = 0;
-  if (b >= 0xF0) { cp = b & 0x07; extra = 3; }
-  else if (b >= 0xE0) { cp = b & 0x0F; extra = 2; }
-  else if (b >= 0xC0) { cp = b & 0x1F; extra = 1; }
+  if (b >= 0xF0) {
+    cp = b & 0x07;
+    extra = 3;
+  } else if (b >= 0xE0) {
+    cp = b & 0x0F;
+    extra = 2;
+  } else if (b >= 0xC0) {
+    cp = b & 0x1F;
+    extra = 1;
+  }
   for (int i = 1; i <= extra && offset + i < utf8.size(); ++i) {
     cp = (cp << 6) | (static_cast<unsigned char>(utf8[offset + i]) & 0x3F);
   }
@@ -75,11 +82,21 @@ bool IsValidUtf8(std::string_view text) {
     const auto b = static_cast<unsigned char>(text[i]);
     int extra = 0;
     unsigned cp = 0;
-    if (b < 0x80) { ++i; continue; }
-    if (b >= 0xC2 && b <= 0xDF) { extra = 1; cp = b & 0x1F; }
-    else if (b >= 0xE0 && b <= 0xEF) { extra = 2; cp = b & 0x0F; }
-    else if (b >= 0xF0 && b <= 0xF4) { extra = 3; cp = b & 0x07; }
-    else return false;
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    if (b >= 0xC2 && b <= 0xDF) {
+      extra = 1;
+      cp = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      extra = 2;
+      cp = b & 0x0F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      extra = 3;
+      cp = b & 0x07;
+    } else
+      return false;
     if (i + static_cast<std::size_t>(extra) >= text.size()) return false;
     for (int k = 1; k <= extra; ++k) {
       const auto c = static_cast<unsigned char>(text[i + k]);
@@ -101,8 +118,8 @@ std::string Utf8ToCodePage(std::string_view utf8, const char* codePage) {
   std::string out;
   std::size_t bad = 0;
   if (!conv.Run(utf8, out, bad)) {
-    throw EncodingError("The character " + CodePointText(utf8, bad) + " at byte " +
-                        std::to_string(bad + 1) + " has no equivalent in " + codePage);
+    throw EncodingError("The character " + CodePointText(utf8, bad) + " at byte " + std::to_string(bad + 1) +
+                        " has no equivalent in " + codePage);
   }
   return out;
 }

@@ -27,7 +27,8 @@ bool InsideFolder(const fs::path& path, const fs::path& folder) {
   return path.lexically_normal().parent_path() == folder.lexically_normal();
 }
 
-void CheckEntries(const TfmLoadCmdFileLogic& logic, const std::vector<std::string>& lines, const fs::path& folder) {
+void CheckEntries(const TfmLoadCmdFileLogic& logic, const std::vector<std::string>& lines,
+                  const fs::path& folder) {
   FUZZ_CHECK(logic.Entries().size() == lines.size());
   FUZZ_CHECK(logic.Lines() == lines);
   FUZZ_CHECK(!logic.NameLabel().empty());

@@ -47,8 +47,10 @@ std::string OnLineText(Input& in) {
   b += Pick(in, {"0", "1", "2", "255", "256", "", "x", "-1"}) + ";";
   static const char kTypes[] = "0123456789ABCDEFGZ";
   const unsigned t = in.Pick(sizeof kTypes + 1);
-  if (t < sizeof kTypes - 1) b += kTypes[t];
-  else if (t == sizeof kTypes - 1) b += in.Bytes(3);
+  if (t < sizeof kTypes - 1)
+    b += kTypes[t];
+  else if (t == sizeof kTypes - 1)
+    b += in.Bytes(3);
   b += ";";
   const unsigned fields = in.Pick(26);
   for (unsigned k = 0; k < fields; ++k) {
@@ -74,8 +76,8 @@ struct Command {
 struct Harness {
   explicit Harness(bool oldFP)
       : requests(state, poll, sender,
-                 {[](int k) { return k == 3 ? std::string("pw") : std::string(); },
-                  [oldFP] { return oldFP; }, "v1.0.0.1"}),
+                 {[](int k) { return k == 3 ? std::string("pw") : std::string(); }, [oldFP] { return oldFP; },
+                  "v1.0.0.1"}),
         messages(state, requests, poll, settings, [] { return true; }, {[oldFP] { return oldFP; }}) {
     for (int id = 1; id <= kClients; ++id) sender.connected[id] = true;
   }
@@ -91,7 +93,7 @@ struct Harness {
   BlockReceiver rx;
   Wait wait = Wait::None;
   int waitEcr = 0;
-  std::array<std::vector<Command>, kEcrs + 1> commands{};  // SET 5 commands still queued
+  std::array<std::vector<Command>, kEcrs + 1> commands{};    // SET 5 commands still queued
   std::array<std::optional<Command>, kEcrs + 1> inFlight{};  // handed to the line, not answered
   std::set<int32_t> numbersSeen;
   int32_t lastNext = 1;
@@ -120,8 +122,8 @@ struct Harness {
   void AfterClientMessage(int n, const TSetDescr& before) {
     const TSetDescr& after = state.Ecrs[n].Sets[kSetCommands];
     auto& list = commands[n];
-    const bool withdrawn = (before.PendingCmd != 0 && after.PendingCmd == 0) ||
-                           before.ClientId != after.ClientId;
+    const bool withdrawn =
+        (before.PendingCmd != 0 && after.PendingCmd == 0) || before.ClientId != after.ClientId;
     if (withdrawn) {
       list.clear();
       if (inFlight[n]) inFlight[n]->withdrawn = true;
@@ -257,9 +259,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   while (!in.Empty()) {
     switch (in.Pick(8)) {
       case 0:
-      case 1:
-        h.ClientMessage(in);
-        break;
+      case 1: h.ClientMessage(in); break;
       case 2: {  // an OnLine block as the ECR sends it, now and then with a byte damaged
         const int n = 1 + static_cast<int>(in.Pick(kEcrs));
         std::string frame = in.Bytes(4) + EcrBlock(OnLineText(in));
@@ -270,15 +270,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       case 3:  // raw line bytes
         h.Feed(1 + static_cast<int>(in.Pick(kEcrs)), in.Bytes(64));
         break;
-      case 4:
-        h.InLinePoll(in);
-        break;
-      case 5:
-        h.EndWait(in);
-        break;
-      case 6:
-        h.ClientGone(static_cast<uint16_t>(1 + in.Pick(kClients)));
-        break;
+      case 4: h.InLinePoll(in); break;
+      case 5: h.EndWait(in); break;
+      case 6: h.ClientGone(static_cast<uint16_t>(1 + in.Pick(kClients))); break;
       default: {  // a block built straight from random fields, past the receiver
         const int n = 1 + static_cast<int>(in.Pick(kEcrs));
         h.OnLine(n, OnLineText(in));

@@ -61,8 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (responseSetsOnly && e->kind == TFtpListEntry::Kind::File && e->name.rfind("RSP", 0) != 0) continue;
     expected.push_back(*e);
   }
-  std::stable_sort(expected.begin(), expected.end(),
-                   [](const TFtpListEntry& a, const TFtpListEntry& b) { return Rank(a.kind) < Rank(b.kind); });
+  std::stable_sort(expected.begin(), expected.end(), [](const TFtpListEntry& a, const TFtpListEntry& b) {
+    return Rank(a.kind) < Rank(b.kind);
+  });
   FUZZ_CHECK(listing.size() == expected.size());
   for (std::size_t i = 0; i < listing.size(); ++i) {
     FUZZ_CHECK(SameEntry(listing[i], expected[i]));

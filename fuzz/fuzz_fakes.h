@@ -24,12 +24,8 @@ struct CheckingPoll : IPollControl {
   bool skipped = false;
   std::string command;
 
-  void AddEcr(int n) override {
-    FUZZ_CHECK(list.insert(n).second);
-  }
-  void RemoveEcr(int n) override {
-    FUZZ_CHECK(list.erase(n) == 1);
-  }
+  void AddEcr(int n) override { FUZZ_CHECK(list.insert(n).second); }
+  void RemoveEcr(int n) override { FUZZ_CHECK(list.erase(n) == 1); }
   void StartNoise() override { noise = true; }
   void StopNoise() override { noise = false; }
   void SetInLineCommand(std::string_view t) override {

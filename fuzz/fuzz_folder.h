@@ -1,6 +1,7 @@
 #pragma once
 // A private folder under the system's temporary directory for targets that read real files. One
 // per process, emptied of what the last input left and removed when the process ends.
+#include <unistd.h>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -9,7 +10,6 @@
 #include <string_view>
 #include <system_error>
 #include <vector>
-#include <unistd.h>
 
 #include "fuzz_support.h"
 
@@ -33,7 +33,8 @@ inline const std::filesystem::path& FuzzFolder() {
 // The folder, emptied.
 inline const std::filesystem::path& CleanFuzzFolder() {
   const auto& folder = FuzzFolder();
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) std::filesystem::remove_all(entry.path());
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    std::filesystem::remove_all(entry.path());
   return folder;
 }
 
@@ -47,7 +48,8 @@ inline void WriteBytes(const std::filesystem::path& path, std::string_view bytes
 // The names of the entries of a folder.
 inline std::vector<std::string> FolderNames(const std::filesystem::path& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }

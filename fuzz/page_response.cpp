@@ -19,9 +19,9 @@
 #include "fuzz_folder.h"
 #include "fuzz_support.h"
 #include "tests/support/test_frame_host.h"
+#include "tool/pages/page_catalog.h"
 #include "tool/shell/csv_table_format.h"
 #include "tool/shell/ecr_model.h"
-#include "tool/pages/page_catalog.h"
 #include "tool/shell/frame_class.h"
 
 namespace {
@@ -145,14 +145,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   try {
     format.LoadFromText(again->MemTable, saved);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s: the saved page file does not load back: %s\n", frameClass.Name.c_str(), e.what());
+    std::fprintf(stderr, "%s: the saved page file does not load back: %s\n", frameClass.Name.c_str(),
+                 e.what());
     FUZZ_CHECK(!"a loaded table saves to a page file that loads");
   }
   FUZZ_CHECK(again->MemTable.RecordCount() == rows);
   // The register pages take their columns from the response file; a new page has only its key.
   if (!SameFieldNames(again->MemTable, table)) return 0;
   const std::string resaved = format.SaveToText(again->MemTable);
-  if (resaved != saved) std::fprintf(stderr, "saved:\n%s\nloaded back:\n%s\n", saved.c_str(), resaved.c_str());
+  if (resaved != saved)
+    std::fprintf(stderr, "saved:\n%s\nloaded back:\n%s\n", saved.c_str(), resaved.c_str());
   FUZZ_CHECK(resaved == saved);
   return 0;
 }

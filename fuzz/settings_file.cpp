@@ -15,8 +15,8 @@
 
 #include "fuzz_support.h"
 #include "server/line/basic_communication_object.h"
-#include "server/settings/settings_file.h"
 #include "server/settings/server_settings.h"
+#include "server/settings/settings_file.h"
 
 namespace till::fuzz {
 using namespace till::hub;

@@ -10,8 +10,8 @@ namespace {
 
 using Items = EcrModelLayout::Items;
 
-EcrModelLayout Model(int number, std::string_view name, int capacity, int width, Items items,
-                   char configList, int operators, int cliche, int discounts) {
+EcrModelLayout Model(int number, std::string_view name, int capacity, int width, Items items, char configList,
+                     int operators, int cliche, int discounts) {
   EcrModelLayout m;
   m.number = number;
   m.name = name;
@@ -120,15 +120,20 @@ std::map<int, EcrTableLayout> EcrModelLayout::Tables(int ecrNo) const {
     t[5] = {1, ReceiptFields(), {}};
   }
   if (discounts > 0) {
-    t[4] = {discounts, {TableField::Int(0, 1), TableField::Money(0, 9999)}, {{1, {"1", "5.00"}}, {2, {"1", "10.00"}}}};
+    t[4] = {discounts,
+            {TableField::Int(0, 1), TableField::Money(0, 9999)},
+            {{1, {"1", "5.00"}}, {2, {"1", "10.00"}}}};
   }
   if (clock) {
     // Kept as an offset from the host's clock; the fields only give the shape.
-    t[7] = {1, {TableField::Int(1, 31), TableField::Int(1, 12), TableField::Int(0, 99),
-                TableField::Int(0, 23), TableField::Int(0, 59)}, {}};
+    t[7] = {1,
+            {TableField::Int(1, 31), TableField::Int(1, 12), TableField::Int(0, 99), TableField::Int(0, 23),
+             TableField::Int(0, 59)},
+            {}};
   }
   if (payments > 0) {
-    t[8] = {payments, {TableField::Text(32)}, {{1, {"CASH"}}, {2, {"CARD"}}, {3, {"CHEQUE"}}, {4, {"VOUCHER"}}}};
+    t[8] = {
+        payments, {TableField::Text(32)}, {{1, {"CASH"}}, {2, {"CARD"}}, {3, {"CHEQUE"}}, {4, {"VOUCHER"}}}};
   }
   if (barcodeMasks > 0) t[37] = {barcodeMasks, {TableField::Int(0, 99999999)}, {{1, {"20"}}, {2, {"21"}}}};
   if (departments > 0) {
@@ -138,8 +143,10 @@ std::map<int, EcrTableLayout> EcrModelLayout::Tables(int ecrNo) const {
   if (altCurrency) {
     // Print in the other currency, which currency is the main one, the rate as the position
     // of its decimal point and its digits, and a spare field the writer sends empty.
-    t[15] = {1, {TableField::Int(0, 1, "1"), TableField::Int(0, 1, "0"), TableField::Int(0, 5, "1"),
-                 TableField::Int(0, 99999999, "195583"), TableField::Text(20)}, {}};
+    t[15] = {1,
+             {TableField::Int(0, 1, "1"), TableField::Int(0, 1, "0"), TableField::Int(0, 5, "1"),
+              TableField::Int(0, 99999999, "195583"), TableField::Text(20)},
+             {}};
   }
   return t;
 }
@@ -147,8 +154,8 @@ std::map<int, EcrTableLayout> EcrModelLayout::Tables(int ecrNo) const {
 std::vector<TableField> EcrModelLayout::ItemFields() const {
   const bool small = configList == 0;  // VX-20 and VX-25 leave stand and group at 0
   if (items == Items::Database) {
-    return {TableField::Text(22),           TableField::Int(0, 8, "2"),  TableField::Text(13),
-            TableField::Money(0, 99999999), TableField::Int(0, 2, "1"),  TableField::Int(0, 9, "1"),
+    return {TableField::Text(22),           TableField::Int(0, 8, "2"), TableField::Text(13),
+            TableField::Money(0, 99999999), TableField::Int(0, 2, "1"), TableField::Int(0, 9, "1"),
             TableField::Int(0, 99, "1")};
   }
   return {TableField::Int(0, 9999, keyedLines ? "{n}" : "0"),
@@ -183,7 +190,8 @@ const EcrModelLayout* FindModelLayout(std::string_view nameOrNumber) {
     if (sameLetters(m.name, nameOrNumber)) return &m;
   }
   int number = 0;
-  const auto [end, ec] = std::from_chars(nameOrNumber.data(), nameOrNumber.data() + nameOrNumber.size(), number);
+  const auto [end, ec] =
+      std::from_chars(nameOrNumber.data(), nameOrNumber.data() + nameOrNumber.size(), number);
   if (ec == std::errc() && end == nameOrNumber.data() + nameOrNumber.size() && number >= 1 &&
       number <= static_cast<int>(models.size())) {
     return &models[static_cast<std::size_t>(number - 1)];

@@ -24,21 +24,21 @@ struct EcrModelLayout {
   };
   int number = 0;  // position in the registry, 1..19
   std::string_view name;
-  int itemCapacity = 0;       // item lines, or items the database holds
-  int lineWidth = 0;          // printed characters per receipt line
+  int itemCapacity = 0;  // item lines, or items the database holds
+  int lineWidth = 0;     // printed characters per receipt line
   Items items = Items::Lines;
-  bool keyedLines = false;    // line n holds PLU n from the start
-  bool departmentLines = false;  // the eighth item-line field is the department
+  bool keyedLines = false;        // line n holds PLU n from the start
+  bool departmentLines = false;   // the eighth item-line field is the department
   bool plainOneRowLines = false;  // command files write and answer tables 1 and 5 without row number
-  char configList = 0;        // field list of table 1 ('A'..'F'); 0: no table 1 or 5
+  char configList = 0;            // field list of table 1 ('A'..'F'); 0: no table 1 or 5
   int operators = 0;
   int clicheLines = 0;
   int discounts = 0;
   int payments = 0;
   int barcodeMasks = 0;
   int departments = 0;
-  int stands = 0;             // rows of the stands report
-  int groups = 0;             // rows of the groups (or departments) report; 0: no reports
+  int stands = 0;  // rows of the stands report
+  int groups = 0;  // rows of the groups (or departments) report; 0: no reports
   bool clock = false;
   bool logo = false;
   bool altCurrency = false;

@@ -431,11 +431,8 @@ void EcrSimulator::OnFrame(FrameScanner::Frame frame, int ecrNo) {
       ++trace_.freeFrames;
       phase_ = Phase::Idle;  // the line is released: any exchange ends
       break;
-    case FrameScanner::Frame::Noise:
-      ++trace_.noisePairs;
-      break;
-    case FrameScanner::Frame::None:
-      break;
+    case FrameScanner::Frame::Noise: ++trace_.noisePairs; break;
+    case FrameScanner::Frame::None: break;
   }
 }
 

@@ -144,9 +144,9 @@ class EcrSimulator {
 
   // The exchange in progress; the line carries one at a time.
   Phase phase_ = Phase::Idle;
-  int current_ = 0;             // ECR of the exchange
-  bool sentOnLine_ = false;     // the block answering the take was a queued OnLine message
-  std::string answer_;          // last command answer, repeated on the server's NAK
+  int current_ = 0;          // ECR of the exchange
+  bool sentOnLine_ = false;  // the block answering the take was a queued OnLine message
+  std::string answer_;       // last command answer, repeated on the server's NAK
   hub::BlockReceiver receiver_;
   FrameScanner scanner_;
   Clock::time_point lastHeard_{};

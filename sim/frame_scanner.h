@@ -14,8 +14,8 @@ class FrameScanner {
   void Reset();
 
  private:
-  int takeBytes_ = 0;   // consecutive 0x11 seen
-  int digits_ = 0;      // address digits seen after at least two 0x11
+  int takeBytes_ = 0;  // consecutive 0x11 seen
+  int digits_ = 0;     // address digits seen after at least two 0x11
   int firstDigit_ = 0;
   int freeBytes_ = 0;   // consecutive 0x13 seen
   int noiseBytes_ = 0;  // consecutive 0xFE seen

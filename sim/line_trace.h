@@ -10,7 +10,7 @@ namespace till::sim {
 struct TraceByte {
   bool fromServer;  // heard from the server, or sent by one of the ECRs
   uint8_t byte;
-  int64_t atUs;     // steady clock, microseconds: when heard, or when written
+  int64_t atUs;  // steady clock, microseconds: when heard, or when written
 };
 
 struct LineTrace {

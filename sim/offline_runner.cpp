@@ -35,7 +35,8 @@ void WriteLines(const std::filesystem::path& path, const std::vector<std::string
 
 // The ECR stays inside its folder whatever a file names.
 bool PlainName(const std::string& name) {
-  return !name.empty() && name.find_first_of("/\\") == std::string::npos && name.find("..") == std::string::npos;
+  return !name.empty() && name.find_first_of("/\\") == std::string::npos &&
+         name.find("..") == std::string::npos;
 }
 
 std::string Value(const std::string& line) { return line.substr(line.find('=') + 1); }
@@ -137,7 +138,8 @@ void OfflineRunner::ExecuteLine(int ecrNo, const EcrModelLayout& model, const Co
       return;
     }
     for (int64_t row = 1;; ++row) {
-      const std::string a = tables_.Answer(ecrNo, "R" + std::to_string(*table) + ";" + std::to_string(row) + ";");
+      const std::string a =
+          tables_.Answer(ecrNo, "R" + std::to_string(*table) + ";" + std::to_string(row) + ";");
       if (Ends(a)) break;
       answers.push_back(layout.Response('R', a));
     }
@@ -145,7 +147,8 @@ void OfflineRunner::ExecuteLine(int ecrNo, const EcrModelLayout& model, const Co
   }
   if (letter == 'T' && all && table) {
     for (int64_t from = 1;;) {
-      const std::string a = tables_.Answer(ecrNo, "T" + std::to_string(*table) + ";" + std::to_string(from) + ";");
+      const std::string a =
+          tables_.Answer(ecrNo, "T" + std::to_string(*table) + ";" + std::to_string(from) + ";");
       if (Ends(a)) break;
       answers.push_back(layout.Response('T', a));
       from = ParseInt64(GetField(a, 2)).value_or(from) + 1;
@@ -153,7 +156,8 @@ void OfflineRunner::ExecuteLine(int ecrNo, const EcrModelLayout& model, const Co
     return;
   }
   const std::string a = tables_.Answer(ecrNo, line);
-  if ((letter == 'R' || letter == 'I' || letter == 'T') && !Ends(a)) answers.push_back(layout.Response(letter, a));
+  if ((letter == 'R' || letter == 'I' || letter == 'T') && !Ends(a))
+    answers.push_back(layout.Response(letter, a));
 }
 
 }  // namespace till::sim

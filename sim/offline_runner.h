@@ -21,7 +21,7 @@ struct OfflineRunResult {
   std::vector<std::string> displayed;      // DISP texts
   std::vector<std::string> errors;         // files or names the ECR could not use
   int beeps = 0;
-  bool stopped = false;                    // a BREAK line ended a CMD file
+  bool stopped = false;  // a BREAK line ended a CMD file
 };
 
 class OfflineRunner {
@@ -39,8 +39,8 @@ class OfflineRunner {
   // The answers of one table command file that go into its response file.
   std::vector<std::string> ExecuteFile(int ecrNo, const std::vector<std::string>& lines);
   // One line of a table command file, as the ECR's layout gives it the command block.
-  void ExecuteLine(int ecrNo, const EcrModelLayout& model, const CommandFileLines& layout, const std::string& block,
-                   std::vector<std::string>& answers);
+  void ExecuteLine(int ecrNo, const EcrModelLayout& model, const CommandFileLines& layout,
+                   const std::string& block, std::vector<std::string>& answers);
 
   EcrTableStore& tables_;
   int32_t serialNo_;

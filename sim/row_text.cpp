@@ -28,7 +28,9 @@ std::string JoinFields(const std::vector<std::string>& fields) {
   return text;
 }
 
-std::string RowHead(int64_t table, int64_t row) { return std::to_string(table) + ";" + std::to_string(row) + ";"; }
+std::string RowHead(int64_t table, int64_t row) {
+  return std::to_string(table) + ";" + std::to_string(row) + ";";
+}
 
 std::string FormatQty(int64_t thousandths) {
   const bool negative = thousandths < 0;

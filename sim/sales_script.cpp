@@ -18,10 +18,9 @@ struct Ware {
   bool weighed;
 };
 constexpr Ware kWares[] = {
-    {1, 129, 1, 2, false},  {2, 249, 1, 2, false},  {7, 1890, 2, 1, true},
-    {12, 399, 3, 2, false}, {15, 65, 3, 2, false},  {23, 1250, 4, 1, false},
-    {31, 799, 2, 1, true},  {44, 2999, 5, 1, false}, {58, 180, 1, 2, false},
-    {102, 4590, 6, 1, false},
+    {1, 129, 1, 2, false},  {2, 249, 1, 2, false},    {7, 1890, 2, 1, true}, {12, 399, 3, 2, false},
+    {15, 65, 3, 2, false},  {23, 1250, 4, 1, false},  {31, 799, 2, 1, true}, {44, 2999, 5, 1, false},
+    {58, 180, 1, 2, false}, {102, 4590, 6, 1, false},
 };
 
 }  // namespace
@@ -40,11 +39,18 @@ std::string SalesScript::Block(int32_t serialNo, uint8_t execMark, char type,
 
 bool SalesScript::WaitsForAnswer(char type) {
   switch (type) {
-    case '1': case '4': case '5': case '6': case '7': case '8': case '9':
-    case 'A': case 'C': case 'D': case 'E':
-      return true;
-    default:
-      return false;
+    case '1':
+    case '4':
+    case '5':
+    case '6':
+    case '7':
+    case '8':
+    case '9':
+    case 'A':
+    case 'C':
+    case 'D':
+    case 'E': return true;
+    default: return false;
   }
 }
 
@@ -82,8 +88,7 @@ std::string SalesScript::Clock(bool date) const {
 SalesScript::Item& SalesScript::PendingItem() {
   if (!hasPending_) {
     const Ware& w = kWares[Pick(0, std::size(kWares) - 1)];
-    pending_ = {w.plu, w.weighed ? Pick(150, 2500) : 1000 * Pick(1, 3), w.price, w.department,
-                w.taxGroup};
+    pending_ = {w.plu, w.weighed ? Pick(150, 2500) : 1000 * Pick(1, 3), w.price, w.department, w.taxGroup};
     hasPending_ = true;
   }
   return pending_;
@@ -96,8 +101,8 @@ std::vector<std::string> SalesScript::ItemSale() {
   total_ += item.Amount();
   ++line_;
   // PLU; quantity in thousandths; price in hundredths; department; tax group; line.
-  return {Num(item.plu), Num(item.quantity), Num(item.price), Num(item.department),
-          Num(item.taxGroup), Num(line_)};
+  return {Num(item.plu),        Num(item.quantity), Num(item.price),
+          Num(item.department), Num(item.taxGroup), Num(line_)};
 }
 
 ReceiptEndData SalesScript::EndOfReceipt(bool part) {
@@ -122,8 +127,7 @@ ReceiptEndData SalesScript::EndOfReceipt(bool part) {
   return r;
 }
 
-std::vector<std::string> SalesScript::ReceiptEndFields(ReceiptLayout layout,
-                                                       const ReceiptEndData& r) const {
+std::vector<std::string> SalesScript::ReceiptEndFields(ReceiptLayout layout, const ReceiptEndData& r) const {
   const int64_t change = std::max<int64_t>(0, r.paid - r.total);
   // The tax totals: all of it in group A, as the shop's wares mostly are.
   const std::string taxA = Num(r.total), taxB = "0", taxC = "0", taxD = "0";
@@ -131,15 +135,31 @@ std::vector<std::string> SalesScript::ReceiptEndFields(ReceiptLayout layout,
   if (layout == ReceiptLayout::Long) {
     // kind; receipt; pay type; card; tax A..D; total; paid; change; lines; operator; date;
     // time; discounts; surcharges; Z number; receipts today.
-    return {Num(r.kind), Num(receiptNo_), Num(r.payType), Num(r.card), taxA, taxB, taxC, taxD,
-            Num(r.total), Num(r.paid), Num(change), Num(line_), Num(operator_), Clock(true),
-            Clock(false), Num(discounts_), "0", Num(zNumber_), Num(receiptNo_)};
+    return {Num(r.kind),
+            Num(receiptNo_),
+            Num(r.payType),
+            Num(r.card),
+            taxA,
+            taxB,
+            taxC,
+            taxD,
+            Num(r.total),
+            Num(r.paid),
+            Num(change),
+            Num(line_),
+            Num(operator_),
+            Clock(true),
+            Clock(false),
+            Num(discounts_),
+            "0",
+            Num(zNumber_),
+            Num(receiptNo_)};
   }
   // kind; receipt; pay type; card; authorisation; operator; lines; total; tax A..D; change;
   // date; time; Z number; paid.
-  return {Num(r.kind), Num(receiptNo_), Num(r.payType), Num(r.card), auth, Num(operator_),
-          Num(line_), Num(r.total), taxA, taxB, taxC, taxD, Num(change), Clock(true),
-          Clock(false), Num(zNumber_), Num(r.paid)};
+  return {Num(r.kind), Num(receiptNo_), Num(r.payType), Num(r.card),   auth,       Num(operator_),
+          Num(line_),  Num(r.total),    taxA,           taxB,          taxC,       taxD,
+          Num(change), Clock(true),     Clock(false),   Num(zNumber_), Num(r.paid)};
 }
 
 std::string SalesScript::ReceiptEnd(int32_t serialNo, uint8_t execMark, ReceiptLayout layout,
@@ -162,8 +182,7 @@ std::vector<std::string> SalesScript::Data(const Step& step) {
     case '1':  // what is this barcode: barcode; operator; line
       return {"200" + Num(1000000000 + PendingItem().plu * 1000 + Pick(0, 999)), Num(operator_),
               Num(line_ + 1)};
-    case '2':
-      return ItemSale();
+    case '2': return ItemSale();
     case '3': {
       if (step.kind != 0) {
         // A document of its own (cash in or out, a report): total and paid are its amount.
@@ -190,8 +209,7 @@ std::vector<std::string> SalesScript::Data(const Step& step) {
       ++transactionNo_;
       return {Num(payType_), "", Decimal(std::max<int64_t>(0, total_ - paid_)), Num(receiptNo_)};
     case '9':  // card refund: card kind; original transaction; amount; receipt
-      return {Num(Pick(1, 4)), Num(std::max(1, transactionNo_)), Decimal(Pick(100, 5000)),
-              Num(receiptNo_)};
+      return {Num(Pick(1, 4)), Num(std::max(1, transactionNo_)), Decimal(Pick(100, 5000)), Num(receiptNo_)};
     case 'A':  // what next: receipt state; line
       return {receiptOpen_ ? "1" : "0", Num(line_)};
     case 'B': {  // discount: kind; percent in hundredths; amount; line
@@ -211,8 +229,7 @@ std::vector<std::string> SalesScript::Data(const Step& step) {
       return {"1", Num(operator_), Num(amount), Num(700000 + receiptNo_ * 10 + Pick(0, 9))};
     }
     case 'D':  // card reversal: card kind; transaction; amount; receipt
-      return {Num(Pick(1, 4)), Num(std::max(1, transactionNo_)), Decimal(Pick(100, 5000)),
-              Num(receiptNo_)};
+      return {Num(Pick(1, 4)), Num(std::max(1, transactionNo_)), Decimal(Pick(100, 5000)), Num(receiptNo_)};
     case 'E':  // terminal settlement: card kind; batch; amount; receipt
       return {Num(Pick(1, 4)), Num(zNumber_), Decimal(Pick(10000, 500000)), Num(receiptNo_)};
     case 'F': {  // void of the last item: PLU; quantity; amount; line
@@ -223,8 +240,7 @@ std::vector<std::string> SalesScript::Data(const Step& step) {
     case 'G':  // drawer opened: operator; event; receipt; time
       ++eventNo_;
       return {Num(operator_), Num(eventNo_), Num(receiptNo_), Clock(false)};
-    default:
-      throw std::invalid_argument(std::string("no such message type: ") + step.type);
+    default: throw std::invalid_argument(std::string("no such message type: ") + step.type);
   }
 }
 

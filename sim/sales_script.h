@@ -18,11 +18,11 @@ enum class ReceiptLayout { Long, Short };  // 22 fields, 20 fields
 
 // The fields of a receipt end that decide what the server makes of it. Amounts in hundredths.
 struct ReceiptEndData {
-  int kind = 0;       // 0..3, 8, 9 sales; 4..7 documents that end at once; 15 long layout only
-  int payType = 0;    // 0 cash, 1..4 card kinds
-  int64_t card = 0;   // card number of a card payment, 0 none
+  int kind = 0;      // 0..3, 8, 9 sales; 4..7 documents that end at once; 15 long layout only
+  int payType = 0;   // 0 cash, 1..4 card kinds
+  int64_t card = 0;  // card number of a card payment, 0 none
   int64_t total = 0;
-  int64_t paid = 0;   // 0 < paid < total: a part payment, the receipt goes on
+  int64_t paid = 0;  // 0 < paid < total: a part payment, the receipt goes on
 };
 
 class SalesScript {
@@ -42,8 +42,7 @@ class SalesScript {
   // One message of the type, on the current receipt. Throws std::invalid_argument for a type
   // the script does not make.
   std::string Message(char type, int32_t serialNo, uint8_t execMark);
-  std::string ReceiptEnd(int32_t serialNo, uint8_t execMark, ReceiptLayout layout,
-                         const ReceiptEndData& r);
+  std::string ReceiptEnd(int32_t serialNo, uint8_t execMark, ReceiptLayout layout, const ReceiptEndData& r);
   // The next message of the shop: receipts of a few items, maybe a discount or a void, a
   // payment and the receipt end, with now and then a question or an event between them.
   std::string Next(int32_t serialNo, uint8_t execMark);

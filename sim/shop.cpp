@@ -14,8 +14,7 @@ constexpr auto kLookEvery = std::chrono::milliseconds(100);
 
 }  // namespace
 
-Shop::Shop(EcrSimulator& sim, Options options)
-    : sim_(sim), options_(options), random_(options.seed) {}
+Shop::Shop(EcrSimulator& sim, Options options) : sim_(sim), options_(options), random_(options.seed) {}
 
 Shop::~Shop() { Stop(); }
 

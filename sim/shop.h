@@ -52,10 +52,10 @@ class Shop {
     explicit Seller(SalesScript s) : script(std::move(s)) {}
     SalesScript script;
     Clock::time_point due{};
-    bool inQueue = false;        // our message waits for the server to take it
+    bool inQueue = false;  // our message waits for the server to take it
     Clock::time_point takeDeadline{};
     std::string text;
-    bool awaitsAnswer = false;   // taken, the answer has not come yet
+    bool awaitsAnswer = false;  // taken, the answer has not come yet
     Clock::time_point answerDeadline{};
     uint64_t answersBefore = 0;  // the ECR's answers taken when the message was queued
     char type = 0;

@@ -15,7 +15,7 @@ struct EcrFaults {
   int lfThenSilent = 0;      // the next n takes get a lone LF, then nothing
   int garbageBlocks = 0;     // the next n blocks are preceded by the garbage bytes
   std::string garbage;
-  int answerDelayMs = 0;     // the ECR "works" this long before its command answer leaves
+  int answerDelayMs = 0;  // the ECR "works" this long before its command answer leaves
 };
 
 struct SimEcr {

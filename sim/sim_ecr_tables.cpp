@@ -41,7 +41,8 @@ std::vector<std::string> SimEcrTables::DefaultRow(const EcrTableLayout& layout, 
   if (preset != layout.preset.end()) {
     for (std::size_t i = 0; i < values.size() && i < preset->second.size(); ++i) {
       const TableField& f = layout.fields[i];
-      values[i] = f.kind == TableField::Kind::Text ? preset->second[i].substr(0, f.maxLen) : preset->second[i];
+      values[i] =
+          f.kind == TableField::Kind::Text ? preset->second[i].substr(0, f.maxLen) : preset->second[i];
     }
   }
   return values;
@@ -104,9 +105,7 @@ std::string SimEcrTables::Execute(const std::string& block) {
   }
   const std::string text = block.substr(1);
   switch (letter) {
-    case 'P':
-      printed_.push_back(text);
-      return kDone;
+    case 'P': printed_.push_back(text); return kDone;
     case 'Z':
       if (!text.empty()) return kError;
       if (Database()) {
@@ -121,8 +120,7 @@ std::string SimEcrTables::Execute(const std::string& block) {
       operatorRegs_.clear();
       reportAt_.reset();
       return kDone;
-    default:
-      break;
+    default: break;
   }
   const auto table = ParseInt64(GetField(text, 1));
   const auto row = ParseInt64(GetField(text, 2));
@@ -206,7 +204,8 @@ std::string SimEcrTables::Report(int64_t from) {
       return RowHead(0, it->first) + JoinFields({v[0], v[1], v[2], v[3], v[4], v[5], v[6], "0", qty, total});
     }
     // Line, PLU, name, price, quantity, stand, group, VAT, price type, -, -, total.
-    return RowHead(0, it->first) + JoinFields({v[0], v[1], v[2], qty, v[4], v[5], v[6], v[7], "0", "0", total});
+    return RowHead(0, it->first) +
+           JoinFields({v[0], v[1], v[2], qty, v[4], v[5], v[6], v[7], "0", "0", total});
   }
   reportAt_.reset();
   return kNoMore;
@@ -266,8 +265,8 @@ std::string SimEcrTables::ReadClock() const {
   std::tm ecr{};
   gmtime_r(&t, &ecr);
   char buf[64];
-  std::snprintf(buf, sizeof buf, "7;1;%.2d;%.2d;%.2d;%.2d;%.2d;", ecr.tm_mday, ecr.tm_mon + 1, ecr.tm_year % 100,
-                ecr.tm_hour, ecr.tm_min);
+  std::snprintf(buf, sizeof buf, "7;1;%.2d;%.2d;%.2d;%.2d;%.2d;", ecr.tm_mday, ecr.tm_mon + 1,
+                ecr.tm_year % 100, ecr.tm_hour, ecr.tm_min);
   return buf;
 }
 

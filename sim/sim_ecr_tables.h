@@ -52,8 +52,8 @@ class SimEcrTables {
 
  private:
   struct Sales {
-    int64_t qty = 0;      // thousandths
-    Currency total = 0;   // x 10000
+    int64_t qty = 0;     // thousandths
+    Currency total = 0;  // x 10000
   };
   struct OperatorRegs {
     int64_t receipts = 0;
@@ -77,7 +77,7 @@ class SimEcrTables {
   std::vector<std::string>* Row(int table, int64_t row);
   std::optional<std::vector<std::string>> Item(int64_t key) const;
   bool Database() const { return model_->items == EcrModelLayout::Items::Database; }
-  std::time_t EcrTime() const;  // the ECR's local time, read as if it were UTC
+  std::time_t EcrTime() const;      // the ECR's local time, read as if it were UTC
   int ItemField(char which) const;  // position of price 'P', stand 'S', group 'G', VAT 'V'
   Currency SumBy(char which, int value) const;
 
@@ -89,7 +89,7 @@ class SimEcrTables {
   std::map<int64_t, std::vector<std::string>> items_;  // database items, or lines changed
   std::map<int64_t, Sales> sales_;
   std::map<int, OperatorRegs> operatorRegs_;
-  int64_t clockOffset_ = 0;  // seconds the ECR's clock is ahead of the host's
+  int64_t clockOffset_ = 0;          // seconds the ECR's clock is ahead of the host's
   std::optional<int64_t> reportAt_;  // where "next report" goes on from
   std::vector<std::string> printed_;
   TimeSource now_;

@@ -12,7 +12,8 @@ void SimEcrTables::Save(std::ostream& out) const {
     const EcrTableLayout& layout = layouts_.at(table);
     for (std::size_t i = 0; i < rows.size(); ++i) {
       const int row = static_cast<int>(i) + 1;
-      if (rows[i] != DefaultRow(layout, row)) out << "row " << table << " " << row << " " << JoinFields(rows[i]) << "\n";
+      if (rows[i] != DefaultRow(layout, row))
+        out << "row " << table << " " << row << " " << JoinFields(rows[i]) << "\n";
     }
   }
   for (const auto& [key, item] : items_) {

@@ -62,8 +62,7 @@ std::string_view Trimmed(std::string_view s) {
 
 std::optional<std::string> TableField::Accept(std::string_view written, const std::string& stored) const {
   switch (kind) {
-    case Kind::Text:
-      return std::string(written.substr(0, maxLen));
+    case Kind::Text: return std::string(written.substr(0, maxLen));
     case Kind::Integer: {
       const std::string_view t = Trimmed(written);
       if (t.empty()) return stored;

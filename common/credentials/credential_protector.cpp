@@ -41,7 +41,8 @@ void MakeKeyFolder(const std::filesystem::path& dir) {
   std::filesystem::path partial;
   for (const auto& part : dir) {
     partial /= part;
-    if (mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) throw SystemError("Cannot create folder", partial);
+    if (mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST)
+      throw SystemError("Cannot create folder", partial);
   }
 }
 
@@ -149,7 +150,8 @@ std::string CredentialProtector::LoadOrCreateKey() const {
 std::string CredentialProtector::Protect(std::string_view clearText) const {
   if (clearText.empty()) return {};
   const std::string key = LoadOrCreateKey();
-  std::vector<unsigned char> sealed(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + clearText.size());
+  std::vector<unsigned char> sealed(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES +
+                                    clearText.size());
   unsigned char* nonce = sealed.data();
   randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
   crypto_secretbox_easy(sealed.data() + crypto_secretbox_NONCEBYTES,
@@ -161,7 +163,8 @@ std::string CredentialProtector::Protect(std::string_view clearText) const {
 std::optional<std::string> CredentialProtector::Reveal(std::string_view stored) const {
   if (!IsProtected(stored)) return std::string(stored);
   const auto sealed = FromBase64(stored.substr(kPrefix.size()));
-  if (!sealed || sealed->size() < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) return std::nullopt;
+  if (!sealed || sealed->size() < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES)
+    return std::nullopt;
   const auto key = LoadKey();
   if (!key) return std::nullopt;
   std::string clear(sealed->size() - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES, '\0');

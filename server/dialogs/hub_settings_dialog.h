@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "server/shell/hub.h"
 #include "server/dialogs/settings_dialog_logic.h"
+#include "server/shell/hub.h"
 
 namespace till::hub {
 

@@ -60,9 +60,8 @@ constexpr TKnownLanguage kKnown[] = {
 };
 
 // The first bytes of every Qt translation file.
-constexpr std::array<unsigned char, 16> kQmMagic = {0x3C, 0xB8, 0x64, 0x18, 0xCA, 0xEF,
-                                                    0x9C, 0x95, 0xCD, 0x21, 0x1C, 0xBF,
-                                                    0x60, 0xA1, 0xBD, 0xDD};
+constexpr std::array<unsigned char, 16> kQmMagic = {0x3C, 0xB8, 0x64, 0x18, 0xCA, 0xEF, 0x9C, 0x95,
+                                                    0xCD, 0x21, 0x1C, 0xBF, 0x60, 0xA1, 0xBD, 0xDD};
 
 std::string Upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -89,8 +88,7 @@ bool IsTranslationFile(const std::filesystem::path& file) {
 
 }  // namespace
 
-TLanguageSelection::TLanguageSelection(std::filesystem::path executable,
-                                       std::filesystem::path settingsFile,
+TLanguageSelection::TLanguageSelection(std::filesystem::path executable, std::filesystem::path settingsFile,
                                        std::filesystem::path helpBase)
     : executable_(std::move(executable)),
       settingsFile_(std::move(settingsFile)),
@@ -120,9 +118,7 @@ const std::vector<TLanguage>& TLanguageSelection::KnownLanguages() {
   static const std::vector<TLanguage> sorted = [] {
     std::vector<TLanguage> v;
     for (const TKnownLanguage& l : kKnown) v.push_back({l.Abbrev, l.Name});
-    std::sort(v.begin(), v.end(), [](const TLanguage& a, const TLanguage& b) {
-      return a.Name < b.Name;
-    });
+    std::sort(v.begin(), v.end(), [](const TLanguage& a, const TLanguage& b) { return a.Name < b.Name; });
     return v;
   }();
   return sorted;
@@ -213,8 +209,7 @@ TLanguageOutcome TLanguageSelection::Apply(const std::string& abbrev) {
       return {TLanguageResult::NotFound, file.string() + "\r\nnot found", false, false};
     }
     if (!IsTranslationFile(file)) {
-      return {TLanguageResult::NotResource, file.string() + "\r\nis not a resource file", false,
-              false};
+      return {TLanguageResult::NotResource, file.string() + "\r\nis not a resource file", false, false};
     }
     try {
       std::filesystem::create_directories(settingsFile_.parent_path());
@@ -249,8 +244,12 @@ std::filesystem::path ChooseHelpFile(const std::filesystem::path& base, const st
                                      const std::string& ext1, const std::string& ext2) {
   const std::string b = base.string();
   const std::filesystem::path candidates[] = {
-      b + language + ext1, b + language + ext2, b + "_" + language + ext1,
-      b + "_" + language + ext2, b + ext1, b + ext2,
+      b + language + ext1,
+      b + language + ext2,
+      b + "_" + language + ext1,
+      b + "_" + language + ext2,
+      b + ext1,
+      b + ext2,
   };
   std::error_code ec;
   for (const auto& c : candidates) {

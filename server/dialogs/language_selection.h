@@ -75,7 +75,6 @@ class TLanguageSelection {
 // base+"_"+lang+ext2, base+ext1, base+ext2; base+ext1 when none exists. The help here is
 // HTML, so the extensions are ".html" and ".htm".
 std::filesystem::path ChooseHelpFile(const std::filesystem::path& base, const std::string& language,
-                                     const std::string& ext1 = ".html",
-                                     const std::string& ext2 = ".htm");
+                                     const std::string& ext1 = ".html", const std::string& ext2 = ".htm");
 
 }  // namespace till::hub

@@ -16,9 +16,7 @@ namespace {
 
 constexpr std::size_t kPortNameMax = decltype(ServerSettings::PortName)::MaxLen;
 
-std::string NotInteger(const std::string& text) {
-  return "'" + text + "' is not a valid integer value";
-}
+std::string NotInteger(const std::string& text) { return "'" + text + "' is not a valid integer value"; }
 
 // A whole number in the range of int32_t, or nothing.
 std::optional<int32_t> WholeNumber(const std::string& text) {
@@ -37,10 +35,7 @@ std::optional<int32_t> WholeNumber(const std::string& text) {
 
 TSettingsDialogLogic::TSettingsDialogLogic(ServerSettings& settings, HubOptions& options,
                                            int currentCodeTable, TSettingsHooks hooks)
-    : settings_(settings),
-      options_(options),
-      currentCodeTable_(currentCodeTable),
-      hooks_(std::move(hooks)) {}
+    : settings_(settings), options_(options), currentCodeTable_(currentCodeTable), hooks_(std::move(hooks)) {}
 
 void TSettingsDialogLogic::Load(std::vector<std::string> ports) {
   Values = {};
@@ -95,8 +90,7 @@ bool TSettingsDialogLogic::TakePort(std::string& error) {
     options_.Device = item;
   } else {
     // Cutting the name would silently select another port.
-    error = "Port name " + item + " is longer than " + std::to_string(kPortNameMax) +
-            " characters!";
+    error = "Port name " + item + " is longer than " + std::to_string(kPortNameMax) + " characters!";
     return false;
   }
   return true;
@@ -145,8 +139,7 @@ TSettingsOkResult TSettingsDialogLogic::Ok() {
   }
 
   if (Values.Priority != options_.Priority) {
-    WriteLog("Changing priority to: " + std::to_string(static_cast<int>(Values.Priority)) +
-             " ...");
+    WriteLog("Changing priority to: " + std::to_string(static_cast<int>(Values.Priority)) + " ...");
     options_.Priority = Values.Priority;
     if (hooks_.SetPriority) hooks_.SetPriority(Values.Priority);
   }

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "server/settings/server_settings.h"
 #include "server/shell/hub_ini.h"
 #include "server/shell/process_priority.h"
-#include "server/settings/server_settings.h"
 
 namespace till::hub {
 

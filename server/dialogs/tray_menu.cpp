@@ -35,8 +35,8 @@ TTrayMenuItem TTrayMenu::Item(TTrayItemId id, bool running) {
   // clang-format on
   item.NeedsPassword = NeedsPassword(id, running);
   // The line and the server's settings can only be touched while nothing uses them.
-  const bool onlyStopped = id == miAccess || id == miSettings || id == miSearchForEcrs ||
-                           id == miTestLine || id == miLanguage;
+  const bool onlyStopped =
+      id == miAccess || id == miSettings || id == miSearchForEcrs || id == miTestLine || id == miLanguage;
   item.Enabled = !(onlyStopped && running);
   return item;
 }

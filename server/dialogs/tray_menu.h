@@ -29,7 +29,7 @@ inline constexpr int kMenuMarginWidth = 25;
 struct TTrayMenuItem {
   bool Separator = false;
   TTrayItemId Id = miAccess;
-  std::string Name;     // "miAccess"
+  std::string Name;  // "miAccess"
   int Tag = 0;
   std::string Caption;  // with its '&' accelerator
   bool NeedsPassword = false;

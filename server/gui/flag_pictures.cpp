@@ -65,9 +65,7 @@ QPixmap FlagPicture(int index, QSize size) {
     case 1:  // Bulgaria
       HorizontalStripes(p, r, {Qt::white, QColor(0, 150, 110), QColor(214, 38, 18)});
       break;
-    case 2:
-      UnitedStates(p, r);
-      break;
+    case 2: UnitedStates(p, r); break;
     case 3:  // Russia
       HorizontalStripes(p, r, {Qt::white, QColor(0, 57, 166), QColor(213, 43, 30)});
       break;

@@ -5,13 +5,13 @@
 #include <QTranslator>
 
 #include "common/log_file.h"
+#include "server/dialogs/language_selection.h"
 #include "server/gui/language_dialog.h"
 #include "server/gui/qt_message_box.h"
 #include "server/gui/search_window.h"
 #include "server/gui/settings_dialog.h"
 #include "server/gui/test_window.h"
 #include "server/shell/hub.h"
-#include "server/dialogs/language_selection.h"
 
 namespace till::hub::gui {
 namespace {
@@ -26,12 +26,13 @@ bool ServerStopped(QWidget* parent, THub& hub) {
 }  // namespace
 
 void ShowWarning(QWidget* parent, const QString& text) {
-  RunMessageBox(QMessageBox::Warning, QApplication::applicationDisplayName(), text, MessageButtons::Ok, parent);
+  RunMessageBox(QMessageBox::Warning, QApplication::applicationDisplayName(), text, MessageButtons::Ok,
+                parent);
 }
 
 bool AskYesNo(QWidget* parent, const QString& text) {
-  return RunMessageBox(QMessageBox::Question, QApplication::applicationDisplayName(), text, MessageButtons::YesNo,
-                       parent) == MessageResult::Yes;
+  return RunMessageBox(QMessageBox::Question, QApplication::applicationDisplayName(), text,
+                       MessageButtons::YesNo, parent) == MessageResult::Yes;
 }
 
 void ShowSettingsDialog(QWidget* parent, THub& hub) {

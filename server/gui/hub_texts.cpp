@@ -22,7 +22,8 @@ const char* const kErrorPatterns[] = {
     QT_TRANSLATE_NOOP("HubErrors", "Communication object not assigned"),
 };
 static_assert(kPortTaken == "Port %s already taken!" && kPortOpenFailed == "Unable to open port %s!" &&
-                  kPortConfigFailed == "Unable to configure port %s!" && kPortNotOpen == "Port not open %s!" &&
+                  kPortConfigFailed == "Unable to configure port %s!" &&
+                  kPortNotOpen == "Port not open %s!" &&
                   kNoLinkAssigned == "Communication object not assigned",
               "the translated patterns follow the line's texts");
 

@@ -1,7 +1,7 @@
 #include "server/gui/language_dialog.h"
 
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QGroupBox>
@@ -87,8 +87,7 @@ QString TfmLanguage::LanguageName(const std::string& abbrev) {
 TfmLanguage::TfmLanguage(QWidget* parent, std::filesystem::path executable,
                          std::filesystem::path settingsFile)
     : QDialog(parent),
-      languages_(std::make_unique<TLanguageSelection>(std::move(executable),
-                                                      std::move(settingsFile))) {
+      languages_(std::make_unique<TLanguageSelection>(std::move(executable), std::move(settingsFile))) {
   setObjectName("fmLanguage");
   setWindowTitle(tr("Language Selection"));
 
@@ -149,18 +148,14 @@ QString TfmLanguage::OutcomeText(const TLanguageOutcome& outcome, const std::str
   const QString file = Q(languages_->ResourceFile(abbrev).string());
   switch (outcome.Result) {
     case TLanguageResult::Stored:
-      return tr("Language changed.\r\nThe program needs restart for chages to take effect.\r\n"
-                "Close program now?");
-    case TLanguageResult::NotFound:
-      return tr("%1\r\nnot found").arg(file);
-    case TLanguageResult::WriteFailed:
-      return tr("Unable to open created Reg Key");
-    case TLanguageResult::NotResource:
-      return tr("%1\r\nis not a resource file").arg(file);
-    case TLanguageResult::Failed:
-      return tr("ERROR");
-    case TLanguageResult::Same:
-      break;
+      return tr(
+          "Language changed.\r\nThe program needs restart for chages to take effect.\r\n"
+          "Close program now?");
+    case TLanguageResult::NotFound: return tr("%1\r\nnot found").arg(file);
+    case TLanguageResult::WriteFailed: return tr("Unable to open created Reg Key");
+    case TLanguageResult::NotResource: return tr("%1\r\nis not a resource file").arg(file);
+    case TLanguageResult::Failed: return tr("ERROR");
+    case TLanguageResult::Same: break;
   }
   return {};
 }
@@ -169,8 +164,7 @@ void TfmLanguage::accept() {
   // Without any language file nothing can be chosen; OK then only closes.
   const std::string abbrev = cbLanguages->currentData().toString().toStdString();
   if (abbrev.empty()) return QDialog::accept();
-  if (languages_->NeedsConfirmation(abbrev) &&
-      !AskYesNo(this, tr("Are sure you want to change language?"))) {
+  if (languages_->NeedsConfirmation(abbrev) && !AskYesNo(this, tr("Are sure you want to change language?"))) {
     return;
   }
   const TLanguageOutcome outcome = languages_->Apply(abbrev);
@@ -179,8 +173,7 @@ void TfmLanguage::accept() {
     QDialog::accept();
     // The tray program runs its close sequence when the application is asked to quit.
     if (AskYesNo(parentWidget(), text)) {
-      QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
-                                Qt::QueuedConnection);
+      QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
     }
     return;
   }

@@ -24,10 +24,8 @@ class TfmLanguage : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TfmLanguage(QWidget* parent = nullptr,
-                       std::filesystem::path executable = HubExecutable(),
-                       std::filesystem::path settingsFile =
-                           TLanguageSelection::DefaultSettingsFile());
+  explicit TfmLanguage(QWidget* parent = nullptr, std::filesystem::path executable = HubExecutable(),
+                       std::filesystem::path settingsFile = TLanguageSelection::DefaultSettingsFile());
   ~TfmLanguage() override;
 
   void accept() override;

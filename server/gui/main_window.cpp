@@ -10,6 +10,7 @@
 
 #include "common/log_file.h"
 #include "common/message_box.h"
+#include "server/dialogs/language_selection.h"
 #include "server/gui/access_dialog.h"
 #include "server/gui/flag_pictures.h"
 #include "server/gui/hub_dialogs.h"
@@ -23,7 +24,6 @@
 #include "server/requests/reactor.h"
 #include "server/shell/access_setup.h"
 #include "server/shell/hub.h"
-#include "server/dialogs/language_selection.h"
 
 namespace till::hub::gui {
 namespace {
@@ -31,11 +31,16 @@ namespace {
 QString Tr(const std::string& text) { return QCoreApplication::translate("TfmMain", text.c_str()); }
 
 [[maybe_unused]] const char* const kCaptions[] = {
-    QT_TRANSLATE_NOOP("TfmMain", "&Access"),       QT_TRANSLATE_NOOP("TfmMain", "S&ettings"),
-    QT_TRANSLATE_NOOP("TfmMain", "&Search for ECRs"), QT_TRANSLATE_NOOP("TfmMain", "&Test line"),
-    QT_TRANSLATE_NOOP("TfmMain", "La&nguage"),     QT_TRANSLATE_NOOP("TfmMain", "S&tatus"),
-    QT_TRANSLATE_NOOP("TfmMain", "&Help"),         QT_TRANSLATE_NOOP("TfmMain", "&Start"),
-    QT_TRANSLATE_NOOP("TfmMain", "&Stop"),         QT_TRANSLATE_NOOP("TfmMain", "E&xit"),
+    QT_TRANSLATE_NOOP("TfmMain", "&Access"),
+    QT_TRANSLATE_NOOP("TfmMain", "S&ettings"),
+    QT_TRANSLATE_NOOP("TfmMain", "&Search for ECRs"),
+    QT_TRANSLATE_NOOP("TfmMain", "&Test line"),
+    QT_TRANSLATE_NOOP("TfmMain", "La&nguage"),
+    QT_TRANSLATE_NOOP("TfmMain", "S&tatus"),
+    QT_TRANSLATE_NOOP("TfmMain", "&Help"),
+    QT_TRANSLATE_NOOP("TfmMain", "&Start"),
+    QT_TRANSLATE_NOOP("TfmMain", "&Stop"),
+    QT_TRANSLATE_NOOP("TfmMain", "E&xit"),
 };
 
 // Counts the server's own dialogs while one is open, so a tray click only raises it.
@@ -93,14 +98,13 @@ TfmMain::TfmMain(THub& hub, Reactor& reactor, const HubPaths& paths, bool forceW
 
   if (!forceWindow && QSystemTrayIcon::isSystemTrayAvailable()) {
     tray_ = new QSystemTrayIcon(this);
-    connect(tray_, &QSystemTrayIcon::activated, this,
-            [this](QSystemTrayIcon::ActivationReason reason) {
-              if (dialogs_ > 0) return BringToFront();
-              if (reason == QSystemTrayIcon::DoubleClick) return ShowStatus();
-              if (reason == QSystemTrayIcon::Context || reason == QSystemTrayIcon::Trigger) {
-                menu_->popup(QCursor::pos());
-              }
-            });
+    connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+      if (dialogs_ > 0) return BringToFront();
+      if (reason == QSystemTrayIcon::DoubleClick) return ShowStatus();
+      if (reason == QSystemTrayIcon::Context || reason == QSystemTrayIcon::Trigger) {
+        menu_->popup(QCursor::pos());
+      }
+    });
   } else {
     window_ = new TfmTrayWindow(menu_.get());
     connect(window_, &TfmTrayWindow::DoubleClicked, this, [this] {
@@ -153,9 +157,9 @@ void TfmMain::UpdateState() {
     tray_->setToolTip(hint);
   }
   if (window_) {
-    static const char* const kStates[] = {
-        QT_TRANSLATE_NOOP("TfmMain", "Running"), QT_TRANSLATE_NOOP("TfmMain", "Stopped"),
-        QT_TRANSLATE_NOOP("TfmMain", "Serial port lost")};
+    static const char* const kStates[] = {QT_TRANSLATE_NOOP("TfmMain", "Running"),
+                                          QT_TRANSLATE_NOOP("TfmMain", "Stopped"),
+                                          QT_TRANSLATE_NOOP("TfmMain", "Serial port lost")};
     window_->SetState(icon, hint, Tr(kStates[icon_]));
   }
 }
@@ -278,7 +282,8 @@ void TfmMain::ShutDown() {
 }
 
 void TfmMain::PostRemoteClose() {
-  QMetaObject::invokeMethod(this, [this] { CloseProgram(true); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { CloseProgram(true); }, Qt::QueuedConnection);
 }
 
 }  // namespace till::hub::gui

@@ -10,10 +10,10 @@
 #include <map>
 #include <memory>
 
-#include "server/shell/admin_prompt.h"
-#include "server/settings/settings_file.h"
-#include "server/shell/hub_paths.h"
 #include "server/dialogs/tray_menu.h"
+#include "server/settings/settings_file.h"
+#include "server/shell/admin_prompt.h"
+#include "server/shell/hub_paths.h"
 
 class QAction;
 class QMenu;
@@ -24,7 +24,7 @@ class QWidget;
 namespace till::hub {
 class Reactor;
 class THub;
-}
+}  // namespace till::hub
 
 namespace till::hub::gui {
 

@@ -142,19 +142,21 @@ int TakeScreenshots(TfmMain& main, THub& hub, Reactor& reactor, const QString& f
   status->hide();
 
   shots.SaveModal(QStringLiteral("settings"), [&] { ShowSettingsDialog(nullptr, hub); });
-  shots.SaveModal(QStringLiteral("settings-code-table"), [&] { ShowSettingsDialog(nullptr, hub); },
-                  [](QDialog* dialog) {
-                    if (auto* pages = dialog->findChild<QTabWidget*>(QStringLiteral("pcSettings")))
-                      pages->setCurrentIndex(pages->count() - 2);
-                  });
+  shots.SaveModal(
+      QStringLiteral("settings-code-table"), [&] { ShowSettingsDialog(nullptr, hub); },
+      [](QDialog* dialog) {
+        if (auto* pages = dialog->findChild<QTabWidget*>(QStringLiteral("pcSettings")))
+          pages->setCurrentIndex(pages->count() - 2);
+      });
   shots.SaveModal(QStringLiteral("language"), [&] { ShowLanguageDialog(nullptr); });
   shots.SaveModal(QStringLiteral("search"), [&] { ShowSearchWindow(nullptr, hub); });
   // A search under way: the ECRs found so far and the log of the tries.
-  shots.SaveModal(QStringLiteral("search-running"), [&] { ShowSearchWindow(nullptr, hub); },
-                  [](QDialog* dialog) {
-                    if (auto* search = qobject_cast<TfmSearch*>(dialog)) search->StartSearch();
-                  },
-                  5000);
+  shots.SaveModal(
+      QStringLiteral("search-running"), [&] { ShowSearchWindow(nullptr, hub); },
+      [](QDialog* dialog) {
+        if (auto* search = qobject_cast<TfmSearch*>(dialog)) search->StartSearch();
+      },
+      5000);
   shots.SaveModal(QStringLiteral("test-line"), [&] { ShowTestWindow(nullptr, hub); });
   return shots.Failed();
 }

@@ -6,7 +6,7 @@
 namespace till::hub {
 class Reactor;
 class THub;
-}
+}  // namespace till::hub
 
 namespace till::hub::gui {
 

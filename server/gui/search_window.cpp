@@ -175,14 +175,19 @@ void TfmSearch::EnableOptions(bool enable) {
 
 void TfmSearch::MessagePosted() {
   // Queued to this window; dropped if the window is gone by then.
-  QMetaObject::invokeMethod(this, [this] { TakeMessages(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { TakeMessages(); }, Qt::QueuedConnection);
 }
 
 void TfmSearch::SearchEnded() {
   // A thread that ended by itself (the port failed) gives the options back.
   const int search = searchNo_;
   QMetaObject::invokeMethod(
-      this, [this, search] { if (search == searchNo_) StopSearch(); }, Qt::QueuedConnection);
+      this,
+      [this, search] {
+        if (search == searchNo_) StopSearch();
+      },
+      Qt::QueuedConnection);
 }
 
 void TfmSearch::TakeMessages() {

@@ -28,8 +28,7 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
 TfmSettings::TfmSettings(THub& hub, QWidget* parent)
-    : QDialog(parent),
-      logic_(std::make_unique<THubSettingsDialog>(hub, ListSerialPorts())) {
+    : QDialog(parent), logic_(std::make_unique<THubSettingsDialog>(hub, ListSerialPorts())) {
   setObjectName("fmSettings");
   setWindowTitle(tr("Settings"));
 

@@ -82,9 +82,7 @@ namespace {
     QT_TRANSLATE_NOOP("TfmEcrSrvStatus", "Ukrainian"),
 };
 
-QString Tr(const std::string& text) {
-  return QCoreApplication::translate("TfmEcrSrvStatus", text.c_str());
-}
+QString Tr(const std::string& text) { return QCoreApplication::translate("TfmEcrSrvStatus", text.c_str()); }
 
 // "Serial port\t: COM1" is drawn as "Serial port:" and "COM1" in two columns, as the tabs of
 // the line mean; the name (and a priority word) in the interface language.

@@ -14,7 +14,7 @@ class QTimer;
 namespace till::hub {
 class TStatusMonitor;
 struct TStatusLine;
-}
+}  // namespace till::hub
 
 namespace till::hub::gui {
 

@@ -120,8 +120,8 @@ QPixmap MenuPicture(int index) {
     }
     case 11: {  // Test line: a signal on a line
       p.setPen(QPen(QColor(0, 120, 0), 1.5));
-      p.drawPolyline(QPolygonF({QPointF(0.5, 9), QPointF(4, 9), QPointF(6, 3), QPointF(9, 14),
-                                QPointF(11, 9), QPointF(15.5, 9)}));
+      p.drawPolyline(QPolygonF(
+          {QPointF(0.5, 9), QPointF(4, 9), QPointF(6, 3), QPointF(9, 14), QPointF(11, 9), QPointF(15.5, 9)}));
       break;
     }
     case 12: {  // Settings: a gear

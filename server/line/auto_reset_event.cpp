@@ -17,14 +17,12 @@ void AutoResetEvent::Reset() {
   signaled_ = false;
 }
 
-WaitResult AutoResetEvent::WaitFor(uint32_t timeoutMs) {
-  return WaitFor(timeoutMs, std::stop_token{});
-}
+WaitResult AutoResetEvent::WaitFor(uint32_t timeoutMs) { return WaitFor(timeoutMs, std::stop_token{}); }
 
 WaitResult AutoResetEvent::WaitFor(uint32_t timeoutMs, std::stop_token stop) {
   std::unique_lock lock(mutex_);
-  const bool signaled = cv_.wait_for(lock, stop, std::chrono::milliseconds(timeoutMs),
-                                     [this] { return signaled_; });
+  const bool signaled =
+      cv_.wait_for(lock, stop, std::chrono::milliseconds(timeoutMs), [this] { return signaled_; });
   if (signaled) {
     signaled_ = false;
     return WaitResult::wrSignaled;

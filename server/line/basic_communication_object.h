@@ -11,8 +11,8 @@ namespace till::hub {
 
 class TBasicCommunicationObject {
  public:
-  using CheckBlockHandler = std::function<void(TBasicCommunicationObject& sender, uint8_t ecrNo,
-                                               bool& accept, const std::string& block)>;
+  using CheckBlockHandler = std::function<void(TBasicCommunicationObject& sender, uint8_t ecrNo, bool& accept,
+                                               const std::string& block)>;
 
   TBasicCommunicationObject() = default;
   TBasicCommunicationObject(const TBasicCommunicationObject&) = delete;
@@ -20,10 +20,10 @@ class TBasicCommunicationObject {
   virtual ~TBasicCommunicationObject() = default;
 
   uint32_t Speed = 4800;
-  CheckBlockHandler OnCheckBlock;  // decides, before the ACK, whether a block answering a take is taken
+  CheckBlockHandler OnCheckBlock;       // decides, before the ACK, whether a block answering a take is taken
   uint32_t BitTime = 100000000 / 4800;  // ten-thousandths of a millisecond per 10-bit byte
-  std::string PortName;    // the name kept in the settings record, e.g. "COM1"
-  std::string DevicePath;  // the tty that Open() opens
+  std::string PortName;                 // the name kept in the settings record, e.g. "COM1"
+  std::string DevicePath;               // the tty that Open() opens
 
   virtual void ApplySettings() = 0;
   virtual void Open() = 0;

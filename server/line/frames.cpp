@@ -67,9 +67,7 @@ std::string EcrBlock(std::string_view data) {
   return block;
 }
 
-std::string AckNakFrame(uint8_t code) {
-  return {static_cast<char>(kFiller), static_cast<char>(code)};
-}
+std::string AckNakFrame(uint8_t code) { return {static_cast<char>(kFiller), static_cast<char>(code)}; }
 
 std::string NoiseFrame() { return std::string(2, static_cast<char>(kNoise)); }
 

@@ -336,8 +336,7 @@ void TPolThread::ServeOnLine(int ecrNo, const std::string& block, std::stop_toke
   Raise(&TPolThread::OnOnLineSent, ecrNo, {}, sent);
 }
 
-void TPolThread::Raise(EcrEvent TPolThread::*event, int ecrNo, const std::string& block,
-                       LinkResult result) {
+void TPolThread::Raise(EcrEvent TPolThread::*event, int ecrNo, const std::string& block, LinkResult result) {
   EcrEvent handler;
   {
     std::lock_guard lock(eventsMutex_);

@@ -28,16 +28,16 @@ class EPolThreadError : public std::runtime_error {
 };
 
 inline constexpr int kMaxPolledEcrs = 99;
-inline constexpr std::size_t kInLineBlockMaxLen = 7;  // longer answers to a take are OnLine requests
-inline constexpr uint32_t kOnLineAnswerWaitMs = 6000;  // how long an OnLine request waits for its client
+inline constexpr std::size_t kInLineBlockMaxLen = 7;      // longer answers to a take are OnLine requests
+inline constexpr uint32_t kOnLineAnswerWaitMs = 6000;     // how long an OnLine request waits for its client
 inline constexpr uint32_t kInLineAnswerTimeoutMs = 8000;  // how long the ECR may take to answer a command
 
 class TPolThread {
  public:
   // Every event gets the thread and the ECR; block is empty where an event has none, result is 0
   // where an event has none.
-  using EcrEvent = std::function<void(TPolThread& sender, uint8_t ecrNo, const std::string& block,
-                                      LinkResult result)>;
+  using EcrEvent =
+      std::function<void(TPolThread& sender, uint8_t ecrNo, const std::string& block, LinkResult result)>;
 
   // Created suspended with an empty poll list and code table 1; Resume() starts it.
   TPolThread();
@@ -128,7 +128,7 @@ class TPolThread {
   std::string onLineAnswer_;
   bool lastOnLineSendFailed_ = false;  // poll thread only
   std::atomic<uint64_t> beats_{0};
-  TSilentEcrs silent_;                 // poll thread only
+  TSilentEcrs silent_;  // poll thread only
 
   mutable std::mutex stateMutex_;
   mutable std::condition_variable_any stateCv_;

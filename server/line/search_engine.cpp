@@ -35,8 +35,7 @@ void CheckEcrNo(int ecrNo) {
 
 }  // namespace
 
-TSearchEngine::TSearchEngine()
-    : linkClass_([] { return std::make_unique<TSimpleComObject>(); }) {}
+TSearchEngine::TSearchEngine() : linkClass_([] { return std::make_unique<TSimpleComObject>(); }) {}
 
 TSearchEngine::~TSearchEngine() { Stop(); }
 
@@ -231,8 +230,8 @@ void TSearchEngine::Probe(TBasicCommunicationObject& link, int ecrNo, uint32_t s
     status = mode;
   }
   char text[96];
-  std::snprintf(text, sizeof text, "Testing for ECR %d at speed %d ... %s", ecrNo,
-                static_cast<int>(speed), status.c_str());
+  std::snprintf(text, sizeof text, "Testing for ECR %d at speed %d ... %s", ecrNo, static_cast<int>(speed),
+                status.c_str());
   Post(text);
 }
 

@@ -32,10 +32,10 @@ class TSearchWindow {
 };
 
 struct TECR_Record {
-  uint32_t Speed = 0;   // of the last answer
-  std::string Mode;     // "InLine" or "OnLine"
-  std::string SerNum;   // the answer's first field
-  int Found = 0;        // 0 = not found; set to the found-mark value by an answer
+  uint32_t Speed = 0;  // of the last answer
+  std::string Mode;    // "InLine" or "OnLine"
+  std::string SerNum;  // the answer's first field
+  int Found = 0;       // 0 = not found; set to the found-mark value by an answer
 };
 
 struct TFoundEcr {
@@ -63,8 +63,8 @@ class TSearchEngine {
   void SetWindow(TSearchWindow* window);
   void SetPortName(const std::string& portName);
   void SetDevicePath(const std::string& devicePath);  // empty: formed from the port name
-  void SetFirst(int ecrNo);  // 1..99, else std::out_of_range
-  void SetLast(int ecrNo);   // 1..99, else std::out_of_range
+  void SetFirst(int ecrNo);                           // 1..99, else std::out_of_range
+  void SetLast(int ecrNo);                            // 1..99, else std::out_of_range
   void SetFoundMark(int value);
   void SetSpeeds(const std::vector<std::string>& speeds);  // baud rates as texts
   void SetPasses(int passes);  // whole scans before the thread ends by itself; 0 = until stopped

@@ -35,8 +35,8 @@ class TSilentEcrs {
   std::array<bool, 100> answeredLast_{};
   std::array<bool, 100> seenSilent_{};
   std::array<int64_t, 100> triedMs_{};  // last try of a silent ECR, or when it was seen silent
-  int64_t lastProbeMs_ = 0;  // where the last try stands in the cadence
-  int64_t nextProbeMs_ = 0;  // 0: no ECR is silent, nothing scheduled
+  int64_t lastProbeMs_ = 0;             // where the last try stands in the cadence
+  int64_t nextProbeMs_ = 0;             // 0: no ECR is silent, nothing scheduled
 };
 
 }  // namespace till::hub

@@ -258,28 +258,23 @@ LinkResult TSimpleComObject::TakeEcrImpl(int ecrNo, std::string& block, int maxL
   return lrOK;
 }
 
-std::optional<BlockReceiver::Step> TSimpleComObject::AwaitBlockEnd(BlockReceiver& rx,
-                                                                   BlockWait& wait) {
+std::optional<BlockReceiver::Step> TSimpleComObject::AwaitBlockEnd(BlockReceiver& rx, BlockWait& wait) {
   while (true) {
     const auto b = ReadByte(wait.base + wait.timeout);
     const int64_t now = TickMs();
     if (now > wait.base + wait.timeout) return std::nullopt;
     if (!b) continue;
     switch (const auto step = rx.Feed(*b)) {
-      case BlockReceiver::Step::None:
-        break;
+      case BlockReceiver::Step::None: break;
       case BlockReceiver::Step::Started:
         // From the opening LF on, every byte must follow the one before within 100 ms.
         wait.started = true;
         wait.timeout = kInterByteMs;
         wait.base = now;
         break;
-      case BlockReceiver::Step::Byte:
-        wait.base = now;
-        break;
+      case BlockReceiver::Step::Byte: wait.base = now; break;
       case BlockReceiver::Step::Good:
-      case BlockReceiver::Step::Bad:
-        return step;
+      case BlockReceiver::Step::Bad: return step;
     }
   }
 }
@@ -311,11 +306,9 @@ LinkResult TSimpleComObject::SendBlockImpl(std::string_view block) {
   }
 }
 
-LinkResult TSimpleComObject::GetBlockImpl(std::string& block, int maxLen,
-                                          uint32_t answerTimeoutMs) {
+LinkResult TSimpleComObject::GetBlockImpl(std::string& block, int maxLen, uint32_t answerTimeoutMs) {
   int retries = kRetries;
-  BlockWait wait{LastWriteTick.load(),
-                 static_cast<int64_t>(answerTimeoutMs) + LastTxTime.load(), false};
+  BlockWait wait{LastWriteTick.load(), static_cast<int64_t>(answerTimeoutMs) + LastTxTime.load(), false};
   BlockReceiver rx;
   block.clear();
   while (true) {

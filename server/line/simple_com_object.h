@@ -21,12 +21,12 @@ class TNoiseThread;
 
 class TSimpleComObject : public TBasicCommunicationObject {
  public:
-  static constexpr int kReadSlotMs = 10;         // longest single wait for input
-  static constexpr int kTakeAnswerMs = 50;       // beyond the take frame's wire time
-  static constexpr int kInterByteMs = 100;       // between the bytes of a started block
-  static constexpr int kAckWaitMs = 5000;        // beyond the block's wire time
-  static constexpr int kRetries = 8;             // repeats after the first attempt
-  static constexpr int kWriteGiveUpMs = 2000;    // a driver buffer that stays full
+  static constexpr int kReadSlotMs = 10;       // longest single wait for input
+  static constexpr int kTakeAnswerMs = 50;     // beyond the take frame's wire time
+  static constexpr int kInterByteMs = 100;     // between the bytes of a started block
+  static constexpr int kAckWaitMs = 5000;      // beyond the block's wire time
+  static constexpr int kRetries = 8;           // repeats after the first attempt
+  static constexpr int kWriteGiveUpMs = 2000;  // a driver buffer that stays full
 
   TSimpleComObject();
   ~TSimpleComObject() override;

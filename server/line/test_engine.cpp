@@ -67,20 +67,11 @@ std::string TTestEngine::Error() const {
 void TTestEngine::Count(LinkResult result) {
   switch (result) {
     case lrOK:
-    case lrRefused:
-      ++receivedBlocks_;
-      break;
-    case lrTimeOut:
-      ++timeOuts_;
-      break;
-    case lrByteTimeOut:
-      ++byteTimeOuts_;
-      break;
-    case lrBadCRC:
-      ++crcErrors_;
-      break;
-    default:
-      break;  // a take ends with no other result
+    case lrRefused: ++receivedBlocks_; break;
+    case lrTimeOut: ++timeOuts_; break;
+    case lrByteTimeOut: ++byteTimeOuts_; break;
+    case lrBadCRC: ++crcErrors_; break;
+    default: break;  // a take ends with no other result
   }
 }
 

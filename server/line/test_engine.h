@@ -39,8 +39,8 @@ class TTestEngine {
 
   // Runs until stopped, or until count take frames have gone out when count is above 0.
   void Start(uint32_t count = 0);
-  void Terminate();  // returns at once
-  void Stop();       // Terminate, then wait for the thread
+  void Terminate();                                 // returns at once
+  void Stop();                                      // Terminate, then wait for the thread
   bool WaitFor(std::chrono::milliseconds timeout);  // false when the time ran out first
   bool Running() const;
 

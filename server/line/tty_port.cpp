@@ -76,7 +76,7 @@ TtyPort::Wait TtyPort::WaitInput(int fd, int waitMs) {
   if (fd < 0) return Wait::Lost;
   pollfd p{fd, POLLIN, 0};
   const int n = ::poll(&p, 1, waitMs < 0 ? 0 : waitMs);
-  if (n <= 0) return Wait::Timeout;  // EINTR counts as an empty wait
+  if (n <= 0) return Wait::Timeout;               // EINTR counts as an empty wait
   if (p.revents & POLLIN) return Wait::Readable;  // bytes before a hang-up still count
   if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) return Wait::Lost;
   return Wait::Timeout;

@@ -81,9 +81,7 @@ void TClientRequests::Answer(const Request& r, uint8_t code, std::string_view te
   if (companion) SendToCompanion(r.s, r.n, m);
 }
 
-bool TClientRequests::Holds(const Request& r) const {
-  return state_.Ecrs[r.n].Sets[r.s].ClientId == r.id;
-}
+bool TClientRequests::Holds(const Request& r) const { return state_.Ecrs[r.n].Sets[r.s].ClientId == r.id; }
 
 uint8_t TClientRequests::CheckTake(const Request& r) const {
   const TEcr& ecr = state_.Ecrs[r.n];

@@ -13,8 +13,7 @@ int32_t EcrCounters::TakeNextNumber() {
   if (settings_.NextNumber < 1) settings_.NextNumber = 1;
   const int32_t number = settings_.NextNumber;
   unsaved_ = true;
-  settings_.NextNumber =
-      number == std::numeric_limits<int32_t>::max() ? 1 : number + 1;
+  settings_.NextNumber = number == std::numeric_limits<int32_t>::max() ? 1 : number + 1;
   return number;
 }
 

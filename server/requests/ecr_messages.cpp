@@ -45,11 +45,24 @@ int32_t SerialNumber(const std::string& field) {
 
 bool KnownType(char type) {
   switch (type) {
-    case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7':
-    case '8': case '9': case 'A': case 'B': case 'C': case 'D': case 'E': case 'F': case 'G':
-      return true;
-    default:
-      return false;
+    case '0':
+    case '1':
+    case '2':
+    case '3':
+    case '4':
+    case '5':
+    case '6':
+    case '7':
+    case '8':
+    case '9':
+    case 'A':
+    case 'B':
+    case 'C':
+    case 'D':
+    case 'E':
+    case 'F':
+    case 'G': return true;
+    default: return false;
   }
 }
 
@@ -59,8 +72,8 @@ bool KnownType(char type) {
 bool StillQueued(const TRequestState& state, int n) {
   const TSetDescr& s = state.Ecrs.at(n).Sets[kSetCommands];
   const TWaitRes& w = state.WaitRes;
-  return s.PendingState == csQueued && w.SetNo == kSetCommands && w.EcrNo == n &&
-         s.PendingCmd == w.Cmd && s.PendingData == w.Data;
+  return s.PendingState == csQueued && w.SetNo == kSetCommands && w.EcrNo == n && s.PendingCmd == w.Cmd &&
+         s.PendingData == w.Data;
 }
 
 }  // namespace
@@ -77,16 +90,14 @@ uint8_t LinkResultCode(LinkResult r) {
 }
 
 TEcrMessages::TEcrMessages(TRequestState& state, TClientRequests& clients, IPollControl& poll,
-                           ServerSettings& settings, std::function<bool()> saveSettings,
-                           Options options)
+                           ServerSettings& settings, std::function<bool()> saveSettings, Options options)
     : state_(state),
       clients_(clients),
       poll_(poll),
       settings_(settings),
       options_(std::move(options)),
       counters_(settings, std::move(saveSettings)),
-      fiscal_(state, counters_, poll, options_.OldFPMode,
-              [this](uint8_t code) { AnswerWaiting(code); }) {}
+      fiscal_(state, counters_, poll, options_.OldFPMode, [this](uint8_t code) { AnswerWaiting(code); }) {}
 
 void TEcrMessages::Wire(TPolThread& thread) {
   thread.OnInLineReady = [this](TPolThread&, uint8_t n, const std::string& block, LinkResult) {
@@ -143,9 +154,8 @@ void TEcrMessages::AnswerWaiting(uint8_t code) {
 
 void TEcrMessages::CompleteResult(int n, int s, uint8_t code) {
   TSetDescr& e = state_.Ecrs.at(n).Sets.at(s);
-  const std::string message =
-      BuildMessage(static_cast<uint8_t>(s), e.ResultCmd, static_cast<uint8_t>(n), code,
-                   e.ResultExtra, e.ResultData);
+  const std::string message = BuildMessage(static_cast<uint8_t>(s), e.ResultCmd, static_cast<uint8_t>(n),
+                                           code, e.ResultExtra, e.ResultData);
   e.ResultDue = false;
   e.ResultCmd = 0;
   e.ResultData.clear();
@@ -348,8 +358,7 @@ void TEcrMessages::Dispatch(int n, char type, std::string b, const std::string& 
     case '6':
     case 'A': {
       state_.SetOnline(ecrNo, kSetFiscal);
-      const TFiscalPrint::Request request{n, GetField(b, 1), GetField(b, 2),
-                                          state_.Ecrs.at(n).ExecMark, b};
+      const TFiscalPrint::Request request{n, GetField(b, 1), GetField(b, 2), state_.Ecrs.at(n).ExecMark, b};
       if (!fiscal_.Serve(type, request)) RejectBlock(n, block);
       return;
     }

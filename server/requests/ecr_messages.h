@@ -30,18 +30,18 @@ class TEcrMessages {
     std::function<bool()> OldFPMode;
   };
 
-  TEcrMessages(TRequestState& state, TClientRequests& clients, IPollControl& poll,
-               ServerSettings& settings, std::function<bool()> saveSettings, Options options);
+  TEcrMessages(TRequestState& state, TClientRequests& clients, IPollControl& poll, ServerSettings& settings,
+               std::function<bool()> saveSettings, Options options);
 
   // Sets the poll thread's six events to the handlers below.
   void Wire(TPolThread& thread);
 
-  void DeliverCommand(int n, const std::string& block);                  // OnInLineReady
-  void CommandSent(int n, LinkResult r);                                 // OnInLineSent
-  void CommandAnswered(int n, const std::string& block, LinkResult r);   // OnInLineAnswer
-  void HandleEcrMessage(int n, const std::string& block);                // OnOnLineRequest
-  void AnswerSent(int n, LinkResult r);                                  // OnOnLineSent
-  void ClearOnline();                                                    // OnNoAnswer
+  void DeliverCommand(int n, const std::string& block);                 // OnInLineReady
+  void CommandSent(int n, LinkResult r);                                // OnInLineSent
+  void CommandAnswered(int n, const std::string& block, LinkResult r);  // OnInLineAnswer
+  void HandleEcrMessage(int n, const std::string& block);               // OnOnLineRequest
+  void AnswerSent(int n, LinkResult r);                                 // OnOnLineSent
+  void ClearOnline();                                                   // OnNoAnswer
 
  private:
   void AnswerWaiting(uint8_t code);

@@ -13,8 +13,7 @@ namespace till::hub {
 namespace {
 
 void LogUnreadable(const char* place, const std::string& value, const std::string& d) {
-  LogException(place, std::invalid_argument("'" + value + "' is not a valid number"),
-               "Block=" + d);
+  LogException(place, std::invalid_argument("'" + value + "' is not a valid number"), "Block=" + d);
 }
 
 std::optional<std::string> TwoDecimals(const std::string& v) {

@@ -49,8 +49,7 @@ std::string FiscalExtra(int32_t number, int32_t counter, int32_t serial, uint8_t
 }
 
 TFiscalPrint::TFiscalPrint(TRequestState& state, EcrCounters& counters, IPollControl& poll,
-                           std::function<bool()> oldFPMode,
-                           std::function<void(uint8_t code)> answerWaiting)
+                           std::function<bool()> oldFPMode, std::function<void(uint8_t code)> answerWaiting)
     : state_(state),
       counters_(counters),
       poll_(poll),
@@ -75,9 +74,7 @@ TFiscalPrint::Plan TFiscalPrint::AskFPSell(uint8_t cop, TSetDescr& p) {
     case 5:
     case 16:
     case 17:
-    case 18:
-      plan.SkipOnly = true;
-      return plan;
+    case 18: plan.SkipOnly = true; return plan;
     case 4:
       plan.Base = p.PendingData;
       plan.Answer = OldMode() ? CheckSell(p.PendingData) : p.PendingData;
@@ -105,9 +102,7 @@ TFiscalPrint::Plan TFiscalPrint::AskFPPrint(uint8_t cop, const TSetDescr& p) {
   switch (cop) {
     case kCopNone:
     case 4:
-    case 6:
-      plan.SkipOnly = true;
-      return plan;
+    case 6: plan.SkipOnly = true; return plan;
     case 5:
     case 16:
     case 17:
@@ -133,9 +128,7 @@ TFiscalPrint::Plan TFiscalPrint::AskRec(uint8_t cop, const TSetDescr& p) {
   Plan plan;
   plan.Data = d;
   plan.NextCounter = true;
-  auto letter = [&](const char* prefix, const std::string& data) {
-    plan.Answer = prefix + data;
-  };
+  auto letter = [&](const char* prefix, const std::string& data) { plan.Answer = prefix + data; };
   switch (cop) {
     case kCopNone: plan.SkipOnly = true; break;
     case 4:
@@ -174,15 +167,12 @@ TFiscalPrint::Plan TFiscalPrint::AskRec(uint8_t cop, const TSetDescr& p) {
     case 16: letter("V;", d); break;
     case 17: letter("", d); break;
     case 18: letter("D;", d); break;
-    default:
-      plan = Unknown("AskRec", cop);
-      plan.Data = d;
+    default: plan = Unknown("AskRec", cop); plan.Data = d;
   }
   return plan;
 }
 
-void TFiscalPrint::Report(const Request& r, uint8_t cop, const Plan& plan, int32_t serial,
-                          bool withSerial) {
+void TFiscalPrint::Report(const Request& r, uint8_t cop, const Plan& plan, int32_t serial, bool withSerial) {
   const int n = r.EcrNo;
   // The counter first: where the number comes from NewNumber, the counter is the ended
   // document's last one.

@@ -14,9 +14,7 @@ constexpr int kLongLayoutSeparators = 21;
 
 bool IsZeroText(const std::string& v) { return v.empty() || v == "0"; }
 
-int64_t RoundedField(const std::string& b, int k) {
-  return std::llround(ReadFloatDef(GetField(b, k), 0.0));
-}
+int64_t RoundedField(const std::string& b, int k) { return std::llround(ReadFloatDef(GetField(b, k), 0.0)); }
 
 // Codes of a sale-type receipt: the first three keep the document open, the last three end it.
 struct SaleCodes {
@@ -26,8 +24,8 @@ constexpr SaleCodes kOpenCodes{135, 138, 140};
 constexpr SaleCodes kEndCodes{136, 139, 141};
 
 // a below b (and a given) means the document goes on; otherwise it has ended.
-void NotifySale(std::string& b, int n, int aField, int bField, bool shortLayout,
-                EcrCounters& counters, const ReceiptNotify& notify) {
+void NotifySale(std::string& b, int n, int aField, int bField, bool shortLayout, EcrCounters& counters,
+                const ReceiptNotify& notify) {
   const int64_t a = RoundedField(b, aField);
   const int64_t limit = RoundedField(b, bField);
   const std::string p = GetField(b, 5);

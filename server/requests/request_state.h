@@ -21,8 +21,7 @@ struct TRequestState {
   uint8_t OnlineSet = 0;  // the SET expected to give it
   bool PollingActive = false;
 
-  void SetWaiting(uint8_t set, uint8_t cmd, uint8_t ecr, std::string_view extra,
-                  std::string_view data) {
+  void SetWaiting(uint8_t set, uint8_t cmd, uint8_t ecr, std::string_view extra, std::string_view data) {
     WaitRes.SetNo = set;
     WaitRes.Cmd = cmd;
     WaitRes.EcrNo = ecr;

@@ -207,8 +207,7 @@ void TSockServer::AcceptOne(int fd) {
       c.framer = MessageFramer{};
       c.outbox.clear();
       c.outboxPos = 0;
-      reactor_.Add(fd, true, false,
-                   [this, id, serial](short events) { OnClientEvent(id, serial, events); });
+      reactor_.Add(fd, true, false, [this, id, serial](short events) { OnClientEvent(id, serial, events); });
     }
   }
   if (!refusal.empty()) NoteEvent(refusal);
@@ -377,8 +376,7 @@ void TSockServer::SendData(uint16_t id, const std::string& message) {
   std::lock_guard guard(lock_);
   Client& c = clients_[id];
   if (c.fd < 0 || c.closing) {
-    throw ESockException("TSockServer - SendData: Socket is NOT assigned ! Client ID: " +
-                         std::to_string(id));
+    throw ESockException("TSockServer - SendData: Socket is NOT assigned ! Client ID: " + std::to_string(id));
   }
   std::size_t sent = 0;
   if (c.outboxPos == c.outbox.size()) {  // nothing queued: straight to the socket, in order
@@ -402,8 +400,8 @@ void TSockServer::SendData(uint16_t id, const std::string& message) {
 
   const std::size_t waiting = c.outbox.size() - c.outboxPos;
   if (waiting + frame.size() - sent > kOutboxLimit) {
-    WriteLog("Client " + std::to_string(id) + " does not read: outbox over " +
-             std::to_string(kOutboxLimit) + " bytes, disconnected");
+    WriteLog("Client " + std::to_string(id) + " does not read: outbox over " + std::to_string(kOutboxLimit) +
+             " bytes, disconnected");
     ScheduleClose(id, true);
     throw ESockException("TSockServer - Not all bytes sended");
   }

@@ -71,7 +71,7 @@ class TSockServer : public IClientSender {
   void ResumeClient(uint16_t id, uint64_t connection);
 
   uint16_t LocalPort = kDefaultLocalPort;
-  std::string BindAddress;  // empty: every local IPv4 address; else SplitBindAddresses
+  std::string BindAddress;       // empty: every local IPv4 address; else SplitBindAddresses
   int MaxClientsPerAddress = 0;  // 0: no limit (the hub sets its INI value, 100 by default)
   int64_t HalfFrameTimeoutMs = kDefaultHalfFrameTimeoutMs;
 
@@ -102,7 +102,7 @@ class TSockServer : public IClientSender {
   void AcceptOne(int fd);
   // Delivers the messages waiting in the framer while the connection lives and is not paused.
   void DeliverBuffered(uint16_t id, uint64_t serial);
-  void Sweep();  // every second: half-frame time-outs, the address events' counts
+  void Sweep();                       // every second: half-frame time-outs, the address events' counts
   void UpdateWatch(const Client& c);  // mutex held: read unless paused, write while queued
   void NoteEvent(const std::string& event);
   void OnClientEvent(uint16_t id, uint64_t serial, short events);
@@ -135,7 +135,7 @@ class TSockServer : public IClientSender {
   uint64_t nextSerial_ = 1;
   Reactor::TimerId acceptRetry_ = 0;
   Reactor::TimerId sweep_ = 0;
-  std::array<Client, kMaxClients + 1> clients_{};  // slot 0 is never an ID
+  std::array<Client, kMaxClients + 1> clients_{};    // slot 0 is never an ID
   std::unordered_map<std::string, int> perAddress_;  // open connections by address
 
   std::mutex eventsLock_;  // sends fail in any thread

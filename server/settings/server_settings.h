@@ -39,10 +39,10 @@ struct TPackedShortString {
 };
 
 struct TEcrRecord {
-  int32_t EcrNumber = 0;   // handed out from NextNumber; 0 = none yet
+  int32_t EcrNumber = 0;  // handed out from NextNumber; 0 = none yet
   uint16_t EcrCounter = 1;
   int32_t SerialNo = 0;
-  uint8_t EcrMode = 0;     // 0 Off, 1 InLine, 2 OnLine, 3 Prn
+  uint8_t EcrMode = 0;  // 0 Off, 1 InLine, 2 OnLine, 3 Prn
   uint8_t ModeTimer = 0;
 };
 
@@ -87,8 +87,7 @@ static_assert(offsetof(ServerSettings, SetPasswords) == 15 + 10 * 1);
 static_assert(offsetof(ServerSettings, EcrRecords) == 163 + 12 * 1);
 
 // The eight line speeds; the settings only ever offer these.
-inline constexpr std::array<uint16_t, 8> kLineSpeeds = {1200,  2400,  4800,  9600,
-                                                        14400, 19200, 28800, 38400};
+inline constexpr std::array<uint16_t, 8> kLineSpeeds = {1200, 2400, 4800, 9600, 14400, 19200, 28800, 38400};
 
 // Whether a record read from a file could have been written by the server: every short
 // string within its maximum and a speed among the line speeds. The file's checksum gives

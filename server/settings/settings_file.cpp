@@ -31,8 +31,7 @@ uint32_t Checksum(const uint8_t* scrambled, std::size_t size) {
 }
 
 // Scrambling is its own inverse.
-void Scramble(const uint8_t* from, uint8_t* to, std::size_t size, const uint8_t* key,
-              uint8_t check) {
+void Scramble(const uint8_t* from, uint8_t* to, std::size_t size, const uint8_t* key, uint8_t check) {
   for (std::size_t i = 0; i < size; ++i) {
     to[i] = static_cast<uint8_t>(from[i] ^ key[i % TCodeStru::kKeySize] ^ check);
   }
@@ -56,8 +55,7 @@ std::size_t ReadUpTo(int fd, uint8_t* data, std::size_t size) {
 
 }  // namespace
 
-TCodeStru::TCodeStru(const std::filesystem::path& path, std::size_t size, void* record,
-                     RecordCheck check)
+TCodeStru::TCodeStru(const std::filesystem::path& path, std::size_t size, void* record, RecordCheck check)
     : path_(path),
       size_(size),
       record_(static_cast<uint8_t*>(record)),
@@ -82,12 +80,11 @@ TCodeStru::TCodeStru(const std::filesystem::path& path, std::size_t size, void* 
 }
 
 TCodeStru::TCodeStru(const std::filesystem::path& path, ServerSettings& settings)
-    : TCodeStru(path, sizeof(ServerSettings), &settings,
-                [](const uint8_t* record, std::size_t) {
-                  ServerSettings loaded;
-                  std::memcpy(&loaded, record, sizeof loaded);
-                  return SettingsPlausible(loaded);
-                }) {}
+    : TCodeStru(path, sizeof(ServerSettings), &settings, [](const uint8_t* record, std::size_t) {
+        ServerSettings loaded;
+        std::memcpy(&loaded, record, sizeof loaded);
+        return SettingsPlausible(loaded);
+      }) {}
 
 void TCodeStru::SetKeySource(ByteSource source) {
   std::lock_guard guard(fileLock_);
@@ -127,8 +124,7 @@ bool TCodeStru::Load() {
   const uint8_t* scrambled = image.data() + kHeaderSize;
   const uint8_t* stored = scrambled + size_;
   const uint32_t storedSum = static_cast<uint32_t>(stored[0]) | static_cast<uint32_t>(stored[1]) << 8 |
-                             static_cast<uint32_t>(stored[2]) << 16 |
-                             static_cast<uint32_t>(stored[3]) << 24;
+                             static_cast<uint32_t>(stored[2]) << 16 | static_cast<uint32_t>(stored[3]) << 24;
   if (Checksum(scrambled, size_) != storedSum) return false;
 
   // The checksum covers neither the header nor record byte 0 (its weight is 0), so a key
@@ -169,7 +165,8 @@ bool TCodeStru::Save() {
 
 bool TCodeStru::WriteReplace(const std::vector<uint8_t>& image) {
   try {
-    ReplaceFileContents(path_, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()), 0600);
+    ReplaceFileContents(path_, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()),
+                        0600);
     failedInARow_ = 0;
     return true;
   } catch (const EFileWriteError& e) {

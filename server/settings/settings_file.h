@@ -32,8 +32,7 @@ class TCodeStru {
 
   // Remembers the record, creates the file (empty, mode 0600) when it does not exist and
   // checks that the folder takes the temporary file of a save. Valid() tells the outcome.
-  TCodeStru(const std::filesystem::path& path, std::size_t size, void* record,
-            RecordCheck check = {});
+  TCodeStru(const std::filesystem::path& path, std::size_t size, void* record, RecordCheck check = {});
   // The server's settings record, with its plausibility check.
   TCodeStru(const std::filesystem::path& path, ServerSettings& settings);
 

@@ -22,8 +22,7 @@ class TAccessSetup {
   // codeTable: the hub's current code table, whose PC code page the clients send passwords in;
   // typed passwords are stored in it. save writes the settings file (called with TableLock
   // held); false when it failed.
-  TAccessSetup(ServerSettings& settings, std::mutex& tableLock, int codeTable,
-               std::function<bool()> save);
+  TAccessSetup(ServerSettings& settings, std::mutex& tableLock, int codeTable, std::function<bool()> save);
 
   // cbSetNo's items: "1" to "14", then "254".
   static std::vector<std::string> SetNoItems();

@@ -16,8 +16,8 @@ TAdminPrompt::TResult TAdminPrompt::Ask(const std::string& expected) {
   return show_(expected) ? prGranted : prCancelled;
 }
 
-std::optional<std::string> TAdminPrompt::CheckGiven(std::string_view expected,
-                                                    std::string_view given, int codeTable) {
+std::optional<std::string> TAdminPrompt::CheckGiven(std::string_view expected, std::string_view given,
+                                                    int codeTable) {
   try {
     if (TypedPasswordBytes(given, codeTable) == expected) return std::nullopt;
   } catch (const EncodingError&) {

@@ -25,8 +25,7 @@ void TControlRequests::WithAdmin(const std::string& given, const TSelfMessenger:
 
 void TControlRequests::Handle(int msgId, const std::string& text, const TSelfMessenger::Reply& reply) {
   switch (msgId) {
-    case kMsgStatus:
-      return reply(hub_.Monitor().RenderText());
+    case kMsgStatus: return reply(hub_.Monitor().RenderText());
     case kMsgRemoteClose:
       return WithAdmin(text, reply, [this, reply] {
         reply(std::string(1, '\1'));
@@ -44,8 +43,7 @@ void TControlRequests::Handle(int msgId, const std::string& text, const TSelfMes
         reply(error ? *error : std::string(1, '\1'));
       });
     }
-    default:
-      return reply(std::string(1, '\0'));
+    default: return reply(std::string(1, '\0'));
   }
 }
 

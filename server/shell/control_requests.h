@@ -26,8 +26,7 @@ class TControlRequests {
  private:
   // Runs granted when the administrator password is right; answers "\0" when it is wrong and
   // kAnswerTooManyGuesses when it was not checked.
-  void WithAdmin(const std::string& given, const TSelfMessenger::Reply& reply,
-                 std::function<void()> granted);
+  void WithAdmin(const std::string& given, const TSelfMessenger::Reply& reply, std::function<void()> granted);
 
   THub& hub_;
   std::function<void()> close_;

@@ -71,7 +71,8 @@ bool THub::CheckAdminPassword(const std::string& password) {
 }
 
 std::optional<std::string> THub::SetPassword(int position, const std::string& typed) {
-  TAccessSetup setup(settings_, state_.TableLock, codeTableIndex_.load(), [this] { return codeStru_.Save(); });
+  TAccessSetup setup(settings_, state_.TableLock, codeTableIndex_.load(),
+                     [this] { return codeStru_.Save(); });
   if (position == 0) {
     if (auto error = setup.CheckOk(typed, typed)) return error;
     if (!setup.Accept(typed)) return "Cannot save the settings file " + paths_.Settings().string();
@@ -127,7 +128,8 @@ void THub::CreatePollThread() {
 }
 
 std::string THub::LineDevice() const {
-  return DevicePathFor(settings_.PortName.Get(), overrides_.Device.empty() ? options_.Device : overrides_.Device);
+  return DevicePathFor(settings_.PortName.Get(),
+                       overrides_.Device.empty() ? options_.Device : overrides_.Device);
 }
 
 void THub::Start() {
@@ -223,8 +225,7 @@ void THub::LoseLine() {
     thread_->ClearEcrs();
   }
   monitor_.ShowPortLost(devicePath_);
-  comConnect_ = reactor_.AddTimer(kComConnectIntervalMs, kComConnectIntervalMs,
-                                  [this] { ComConnectTick(); });
+  comConnect_ = reactor_.AddTimer(kComConnectIntervalMs, kComConnectIntervalMs, [this] { ComConnectTick(); });
 }
 
 void THub::StopComConnect() {
@@ -239,7 +240,7 @@ void THub::ComConnectTick() {
   // suspends after the exchange in flight), never under a read of that thread.
   const bool replace = thread_->Finished();
   if (!replace && !thread_->Suspended()) return;  // the timer tries again in a second
-  link_->Close(true);  // no free frame: the device is gone
+  link_->Close(true);                             // no free frame: the device is gone
   {
     TtyPort probe;
     if (const int err = probe.Open(devicePath_); err != 0) {

@@ -20,10 +20,10 @@
 #include "server/requests/reactor.h"
 #include "server/requests/request_state.h"
 #include "server/requests/sock_server.h"
+#include "server/settings/server_settings.h"
 #include "server/settings/settings_file.h"
 #include "server/shell/hub_ini.h"
 #include "server/shell/hub_paths.h"
-#include "server/settings/server_settings.h"
 #include "server/shell/poll_watchdog.h"
 #include "server/shell/status_monitor.h"
 

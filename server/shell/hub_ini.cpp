@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <string_view>
 
-
 namespace till::hub {
 namespace {
 
@@ -16,9 +15,9 @@ int UserDefaultLanguageId() {
     const char* prefix;
     int id;
   } languages[] = {
-      {"bg", 1026}, {"lt", 1063}, {"pl", 1045}, {"mk", 1071}, {"sr_RS@latin", 2074},
-      {"sr", 3098}, {"et", 1061}, {"sv", 1053}, {"mn", 1104}, {"cs", 1029},
-      {"sk", 1051}, {"ro", 1048}, {"el", 1032}, {"tr", 1055}, {"lv", 1062}, {"uk", 1058},
+      {"bg", 1026}, {"lt", 1063}, {"pl", 1045}, {"mk", 1071}, {"sr_RS@latin", 2074}, {"sr", 3098},
+      {"et", 1061}, {"sv", 1053}, {"mn", 1104}, {"cs", 1029}, {"sk", 1051},          {"ro", 1048},
+      {"el", 1032}, {"tr", 1055}, {"lv", 1062}, {"uk", 1058},
   };
   std::string locale;
   for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {

@@ -13,8 +13,8 @@ struct HubOptions {
   int LanguageID = 1026;
   bool OldFPMode = false;
   PriorityClass Priority = pcHigh;
-  std::string Device;       // empty: formed from the port name of the settings
-  std::string BindAddress;  // empty: every IPv4 address; else addresses separated by ","
+  std::string Device;              // empty: formed from the port name of the settings
+  std::string BindAddress;         // empty: every IPv4 address; else addresses separated by ","
   int MaxClientsPerAddress = 100;  // open connections one client address may have; 0: no limit
 };
 

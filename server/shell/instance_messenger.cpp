@@ -194,7 +194,8 @@ void TSelfMessenger::OnConnectionEvent(int fd, short events) {
            [this, alive, weak, fd](const std::string& answer) {
              const auto c = weak.lock();
              if (alive.expired() || !c) return;
-             if (auto found = connections_.find(fd); found == connections_.end() || found->second != c) return;
+             if (auto found = connections_.find(fd); found == connections_.end() || found->second != c)
+               return;
              c->out = AnswerFrame(answer);
              FlushAnswer(fd);
            });
@@ -241,7 +242,7 @@ void TSelfMessenger::Drop(int fd) {
 }
 
 std::optional<std::string> TSelfMessenger::Post(const std::filesystem::path& socketPath, int msgId,
-                                            const std::string& text, int timeoutMs, int* error) {
+                                                const std::string& text, int timeoutMs, int* error) {
   const sockaddr_un addr = Address(socketPath);
   int ignored = 0;
   int& err = error ? *error : ignored;

@@ -55,8 +55,7 @@ class TSelfMessenger {
   // it did not answer within the time. error, when given, gets why: the errno of the connect
   // (ENOENT or ECONNREFUSED: nobody listens; EACCES: no permission) or ETIMEDOUT.
   static std::optional<std::string> Post(const std::filesystem::path& socketPath, int msgId,
-                                     const std::string& text, int timeoutMs = 5000,
-                                     int* error = nullptr);
+                                         const std::string& text, int timeoutMs = 5000, int* error = nullptr);
 
  private:
   struct Connection;

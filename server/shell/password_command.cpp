@@ -13,13 +13,13 @@
 #include "common/ini_file.h"
 #include "common/secret_input.h"
 #include "server/requests/access_passwords.h"
-#include "server/shell/access_setup.h"
+#include "server/settings/server_settings.h"
 #include "server/settings/settings_file.h"
+#include "server/shell/access_setup.h"
 #include "server/shell/control_requests.h"
 #include "server/shell/hub_ini.h"
 #include "server/shell/instance_lock.h"
 #include "server/shell/instance_messenger.h"
-#include "server/settings/server_settings.h"
 
 namespace till::hub {
 namespace {
@@ -126,16 +126,13 @@ std::string ControlSocketProblem(const HubPaths& paths, int error) {
   const std::string socket = paths.Socket().string();
   switch (error) {
     case ENOENT:
-    case ECONNREFUSED:
-      return "no copy is running on " + paths.Home.string();
+    case ECONNREFUSED: return "no copy is running on " + paths.Home.string();
     case EACCES:
     case EPERM:
       return "no permission to reach the copy running on " + paths.Home.string() + " (" + socket +
              "); run this as the user the server runs as";
-    case ETIMEDOUT:
-      return "the copy running on " + paths.Home.string() + " did not answer";
-    default:
-      return "cannot reach " + socket + ": " + std::strerror(error);
+    case ETIMEDOUT: return "the copy running on " + paths.Home.string() + " did not answer";
+    default: return "cannot reach " + socket + ": " + std::strerror(error);
   }
 }
 

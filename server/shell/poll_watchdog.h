@@ -7,8 +7,8 @@
 namespace till::hub {
 
 struct TPollProgress {
-  uint64_t Beats = 0;    // turns of the polling loop so far
-  bool Resting = true;   // suspended, stopped, or waiting for a lost port
+  uint64_t Beats = 0;   // turns of the polling loop so far
+  bool Resting = true;  // suspended, stopped, or waiting for a lost port
 };
 
 class TPollWatchdog {

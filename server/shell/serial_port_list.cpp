@@ -61,8 +61,7 @@ bool PortNameLess(const std::string& a, const std::string& b) {
   return a.size() - i < b.size() - j;
 }
 
-std::vector<std::string> ListSerialPorts(const std::filesystem::path& devDir,
-                                         const PortProbe& opens) {
+std::vector<std::string> ListSerialPorts(const std::filesystem::path& devDir, const PortProbe& opens) {
   std::vector<std::string> byId = Entries(devDir / "serial" / "by-id", true);
   std::vector<std::string> plain = Entries(devDir, false);
   std::sort(byId.begin(), byId.end(), PortNameLess);

@@ -23,8 +23,8 @@ std::string SerialText(int32_t serialNo) {
 TStatusMonitor::TStatusMonitor(TRequestState& state, ServerSettings& settings, std::string title)
     : state_(state), settings_(settings), title_(std::move(title)) {}
 
-void TStatusMonitor::ShowStarted(const std::string& portName, uint32_t speed, uint16_t ipPort,
-                                 bool oldFPMode, const std::string& codeTableName) {
+void TStatusMonitor::ShowStarted(const std::string& portName, uint32_t speed, uint16_t ipPort, bool oldFPMode,
+                                 const std::string& codeTableName) {
   std::lock_guard g(lock_);
   serialPort_ = {"Serial port\t: " + portName, false};
   speed_ = {"Speed\t\t: " + std::to_string(speed), false};

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "server/requests/request_state.h"
-#include "server/shell/process_priority.h"
 #include "server/settings/server_settings.h"
+#include "server/shell/process_priority.h"
 
 namespace till::hub {
 

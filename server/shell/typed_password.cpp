@@ -10,8 +10,8 @@ std::string TypedPasswordBytes(std::string_view typed, int codeTable) {
   try {
     return Utf8ToCodePage(typed, codePage);
   } catch (const EncodingError& e) {
-    throw EncodingError("The password cannot be used with the code table " + CodeTableName(codeTable) +
-                        ". " + e.what() + ".");
+    throw EncodingError("The password cannot be used with the code table " + CodeTableName(codeTable) + ". " +
+                        e.what() + ".");
   }
 }
 

@@ -46,8 +46,8 @@ TEST_F(BridgeConfigTest, DefaultsListenToEveryEcrOverTls) {
 TEST_F(BridgeConfigTest, ProtectedPasswordsAreRevealedWithTheKeyFile) {
   const std::string listener = protector.Protect("lst-pw");
   const std::string broker = protector.Protect("brk-pw");
-  const BridgeConfig c = Load("[Tillhub]\nListenerPassword=" + listener + "\n[Bridge]\nShop=s1\n[Broker]\nTLS=0\nUser=u\nPassword=" +
-                              broker + "\n");
+  const BridgeConfig c = Load("[Tillhub]\nListenerPassword=" + listener +
+                              "\n[Bridge]\nShop=s1\n[Broker]\nTLS=0\nUser=u\nPassword=" + broker + "\n");
   EXPECT_EQ(c.listenerPassword, "lst-pw");
   EXPECT_EQ(c.broker.password, "brk-pw");
 
@@ -75,9 +75,11 @@ TEST_F(BridgeConfigTest, WrongValuesNameTheirSectionAndKey) {
       {ok + "Password=x\n", "[Broker] Password needs User"},
       {ok + "[Tillhub]\nPort=abc\n", "[Tillhub] Port must be a number"},
       {ok + "[Tillhub]\nECRs=0-5\n", "[Tillhub] ECRs: ECR list \"0-5\""},
-      {"[Bridge]\nShop=s1\nQueueLimit=10\n[Broker]\nTLS=0\n", "[Bridge] QueueLimit must be a number from 1000"},
+      {"[Bridge]\nShop=s1\nQueueLimit=10\n[Broker]\nTLS=0\n",
+       "[Bridge] QueueLimit must be a number from 1000"},
   };
-  for (const auto& c : cases) EXPECT_NE(Error(c.ini).find(c.error), std::string::npos) << c.ini << "\n" << Error(c.ini);
+  for (const auto& c : cases)
+    EXPECT_NE(Error(c.ini).find(c.error), std::string::npos) << c.ini << "\n" << Error(c.ini);
 }
 
 TEST(EcrList, RangesAndSinglesAscendingOnce) {

@@ -17,8 +17,8 @@
 #include "integration/hub_fixture.h"
 #include "sim/shop.h"
 #include "support/child_process.h"
-#include "support/mqtt_broker.h"
 #include "support/hub_client.h"
+#include "support/mqtt_broker.h"
 #include "support/temp_dir.h"
 
 namespace till::test {
@@ -103,14 +103,17 @@ class BridgeOnHub : public HubOnSimLine {
   virtual void ConfigureBroker(MosquittoBroker&) {}
 
   std::string Ini() const {
-    return "[Tillhub]\nHost=127.0.0.1\nPort=" + std::to_string(port) + "\nECRs=1-3\n[Broker]\nHost=127.0.0.1\nPort=" +
-           std::to_string(broker->Port()) + "\nTLS=0\n[Bridge]\nShop=shop7\n" + extraIni;
+    return "[Tillhub]\nHost=127.0.0.1\nPort=" + std::to_string(port) +
+           "\nECRs=1-3\n[Broker]\nHost=127.0.0.1\nPort=" + std::to_string(broker->Port()) +
+           "\nTLS=0\n[Bridge]\nShop=shop7\n" + extraIni;
   }
   // Starts the bridge and waits until it listens and is connected to the broker.
   void StartBridge() {
     WriteFile(bridgeHome / "tillhub-bridge.INI", Ini());
-    bridge = std::make_unique<ChildProcess>("tillhub-bridge", std::vector<std::string>{"--home", bridgeHome.path().string()});
-    ASSERT_TRUE(bridge->WaitForLines({"Listening to 3 ECRs", "Connected to the broker"}, 10000)) << bridge->Output();
+    bridge = std::make_unique<ChildProcess>("tillhub-bridge",
+                                            std::vector<std::string>{"--home", bridgeHome.path().string()});
+    ASSERT_TRUE(bridge->WaitForLines({"Listening to 3 ECRs", "Connected to the broker"}, 10000))
+        << bridge->Output();
   }
   // The ECRs sell quickly; questions are answered, fiscal questions given up soon.
   void StartShop() {

@@ -9,8 +9,8 @@
 #include <regex>
 
 #include "bridge/event_decoder.h"
-#include "common/fields.h"
 #include "bridge_fixture.h"
+#include "common/fields.h"
 #include "sim/sales_script.h"
 
 namespace till::test {
@@ -30,7 +30,8 @@ std::vector<nlohmann::json> Distinct(const std::vector<Received>& messages) {
   std::vector<nlohmann::json> out;
   for (const Received& r : messages) {
     const std::string id = r.doc["event_id"];
-    EXPECT_EQ(r.topic, "tillhub/shop7/" + std::to_string(r.doc["ecr"].get<int>()) + "/" + r.doc["kind"].get<std::string>());
+    EXPECT_EQ(r.topic, "tillhub/shop7/" + std::to_string(r.doc["ecr"].get<int>()) + "/" +
+                           r.doc["kind"].get<std::string>());
     if (const auto it = seen.find(id); it != seen.end()) {
       EXPECT_EQ(it->second, r.doc) << "a repeat differs from the first: " << id;
       continue;
@@ -48,12 +49,14 @@ std::map<int, std::vector<Copy>> PerEcr(const std::vector<Copy>& copies) {
 }
 
 Copy AsCopy(const nlohmann::json& doc) {
-  return {doc["ecr"].get<uint8_t>(), doc["set"].get<uint8_t>(), doc["code"].get<uint8_t>(), doc["text"].get<std::string>()};
+  return {doc["ecr"].get<uint8_t>(), doc["set"].get<uint8_t>(), doc["code"].get<uint8_t>(),
+          doc["text"].get<std::string>()};
 }
 
 // Every event the queue numbered arrived (seqs 1..N without a gap), and per ECR in the order
 // the ECR sent them. `complete`: also every copy Tillhub sent (the bridge was never away).
-void ExpectNothingLost(const std::vector<nlohmann::json>& docs, const std::vector<Copy>& reference, bool complete) {
+void ExpectNothingLost(const std::vector<nlohmann::json>& docs, const std::vector<Copy>& reference,
+                       bool complete) {
   std::vector<int64_t> seqs;
   for (const auto& d : docs) seqs.push_back(d["seq"]);
   std::sort(seqs.begin(), seqs.end());
@@ -97,7 +100,9 @@ void ExpectMatchesSchema(const nlohmann::json& doc) {
   for (const auto& [key, value] : doc.items()) keys.insert(key);
   EXPECT_EQ(keys, required);
   for (const char* key : {"event_id", "time"})
-    EXPECT_TRUE(std::regex_match(doc[key].get<std::string>(), std::regex(props[key]["pattern"].get<std::string>()))) << key;
+    EXPECT_TRUE(
+        std::regex_match(doc[key].get<std::string>(), std::regex(props[key]["pattern"].get<std::string>())))
+        << key;
   const auto& kinds = props["kind"]["enum"];
   EXPECT_NE(std::find(kinds.begin(), kinds.end(), doc["kind"]), kinds.end());
   const auto& units = props["fields"]["additionalProperties"]["properties"]["unit"]["enum"];
@@ -122,20 +127,22 @@ TEST_F(BridgeProcess, EveryKindArrivesWithItsNamedFields) {
     for (char type : std::string("0G1247BCF89DE")) sim.QueueOnLine(ecr, script.Message(type, serial, mark++));
     const ReceiptLayout layout = ecr == 1 ? ReceiptLayout::Long : ReceiptLayout::Short;
     const ReceiptEndData ends[] = {
-        {0, 0, 0, 2363, 1000},      // part payment in cash: the receipt goes on
-        {0, 0, 0, 2363, 2400},      // paid in cash
-        {0, 2, 4000123, 2363, 2363}, // card with its number
-        {0, 3, 0, 2363, 2363},      // card kind without a number
+        {0, 0, 0, 2363, 1000},                               // part payment in cash: the receipt goes on
+        {0, 0, 0, 2363, 2400},                               // paid in cash
+        {0, 2, 4000123, 2363, 2363},                         // card with its number
+        {0, 3, 0, 2363, 2363},                               // card kind without a number
         {0, 2, 4000123, 2363, 1000}, {0, 3, 0, 2363, 1000},  // the same as part payments
-        {4, 0, 0, 1000, 1000},      {5, 0, 0, 1000, 1000}, {6, 0, 0, 1000, 1000},
+        {4, 0, 0, 1000, 1000},       {5, 0, 0, 1000, 1000}, {6, 0, 0, 1000, 1000},
     };
     for (const ReceiptEndData& r : ends) sim.QueueOnLine(ecr, script.ReceiptEnd(serial, mark++, layout, r));
     if (layout == ReceiptLayout::Long)
       sim.QueueOnLine(ecr, script.ReceiptEnd(serial, mark++, layout, {15, 0, 0, 1000, 1000}));
   }
   ASSERT_TRUE(WaitFor([&] { return sim.OnLineQueued(1) + sim.OnLineQueued(2) == 0; }, 30000));
-  ASSERT_TRUE(WaitFor([&] { return shopClient->Count() == 2 * 13 + 9 + 9 + 1; }, 10000)) << shopClient->Count();
-  ASSERT_TRUE(WaitFor([&] { return subscriber->Distinct() == shopClient->Count(); }, 10000)) << subscriber->Distinct();
+  ASSERT_TRUE(WaitFor([&] { return shopClient->Count() == 2 * 13 + 9 + 9 + 1; }, 10000))
+      << shopClient->Count();
+  ASSERT_TRUE(WaitFor([&] { return subscriber->Distinct() == shopClient->Count(); }, 10000))
+      << subscriber->Distinct();
 
   const auto docs = Distinct(subscriber->Messages());
   ExpectNothingLost(docs, shopClient->Copies(), true);
@@ -193,12 +200,14 @@ TEST_F(BridgeProcess, BrokerStoppedAndStartedAgainLosesNothing) {
   StopShop();
   const std::size_t total = shopClient->Count();
   ASSERT_TRUE(WaitFor([&] { return subscriber->Distinct() >= total; }, 30000))
-      << subscriber->Distinct() << " of " << total << "\n" << bridge->Output();
+      << subscriber->Distinct() << " of " << total << "\n"
+      << bridge->Output();
   ExpectNothingLost(Distinct(subscriber->Messages()), shopClient->Copies(), true);
 
   const std::string after = RunBridge({"--home", bridgeHome.path().string(), "status"}, &status);
   EXPECT_NE(after.find("queue: 0 events"), std::string::npos) << after;
-  EXPECT_NE(after.find("broker: connected to 127.0.0.1:" + std::to_string(broker->Port())), std::string::npos) << after;
+  EXPECT_NE(after.find("broker: connected to 127.0.0.1:" + std::to_string(broker->Port())), std::string::npos)
+      << after;
 }
 
 TEST_F(BridgeProcess, BridgeKilledMidRunGoesOnFromItsQueue) {
@@ -216,17 +225,23 @@ TEST_F(BridgeProcess, BridgeKilledMidRunGoesOnFromItsQueue) {
   // Everything stored reaches the broker: the queue runs empty.
   int status = -1;
   std::string text;
-  ASSERT_TRUE(WaitFor([&] {
-    text = RunBridge({"--home", bridgeHome.path().string(), "status"}, &status);
-    return text.find("queue: 0 events") != std::string::npos;
-  }, 20000)) << text;
-  ASSERT_TRUE(WaitFor([&] {
-    const auto docs = Distinct(subscriber->Messages());
-    int64_t top = 0;
-    for (const auto& d : docs) top = std::max<int64_t>(top, d["seq"]);
-    return top == int64_t(docs.size()) && text.find("last event: ") != std::string::npos &&
-           text.find("-" + std::to_string(top) + " ") != std::string::npos;
-  }, 20000)) << text;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        text = RunBridge({"--home", bridgeHome.path().string(), "status"}, &status);
+        return text.find("queue: 0 events") != std::string::npos;
+      },
+      20000))
+      << text;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        const auto docs = Distinct(subscriber->Messages());
+        int64_t top = 0;
+        for (const auto& d : docs) top = std::max<int64_t>(top, d["seq"]);
+        return top == int64_t(docs.size()) && text.find("last event: ") != std::string::npos &&
+               text.find("-" + std::to_string(top) + " ") != std::string::npos;
+      },
+      20000))
+      << text;
   const auto messages = subscriber->Messages();
   const auto docs = Distinct(messages);
   ExpectNothingLost(docs, shopClient->Copies(), false);
@@ -267,8 +282,10 @@ TEST_F(BridgeProcess, CheckConfigTriesTillhubAndTheBroker) {
   broker->Stop();
   out = RunBridge({"--home", bridgeHome.path().string(), "--check-config"}, &status);
   EXPECT_EQ(status, 1) << out;
-  EXPECT_NE(out.find("broker: FAILED: Cannot connect to the broker 127.0.0.1:" + std::to_string(broker->Port())),
-            std::string::npos) << out;
+  EXPECT_NE(
+      out.find("broker: FAILED: Cannot connect to the broker 127.0.0.1:" + std::to_string(broker->Port())),
+      std::string::npos)
+      << out;
 
   WriteFile(bridgeHome / "tillhub-bridge.INI", "[Bridge]\nShop=a/b\n[Broker]\nTLS=0\n");
   out = RunBridge({"--home", bridgeHome.path().string(), "--check-config"}, &status);

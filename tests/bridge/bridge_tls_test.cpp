@@ -19,13 +19,14 @@ void Tool(const std::string& program, const std::vector<std::string>& args) {
 void MakeCertificates(const std::filesystem::path& dir, const std::string& ca) {
   const std::string openssl = "/usr/bin/openssl";
   const std::string p = (dir / ca).string();
-  Tool(openssl, {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
-                 p + ".key", "-out", p + ".crt", "-subj", "/CN=" + ca, "-days", "2"});
+  Tool(openssl, {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+                 "-keyout", p + ".key", "-out", p + ".crt", "-subj", "/CN=" + ca, "-days", "2"});
   Tool(openssl, {"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
                  p + "-server.key", "-out", p + "-server.csr", "-subj", "/CN=127.0.0.1"});
   WriteFile(dir / "san.ext", "subjectAltName=IP:127.0.0.1\n");
-  Tool(openssl, {"x509", "-req", "-in", p + "-server.csr", "-CA", p + ".crt", "-CAkey", p + ".key", "-CAcreateserial",
-                 "-out", p + "-server.crt", "-days", "2", "-extfile", (dir / "san.ext").string()});
+  Tool(openssl,
+       {"x509", "-req", "-in", p + "-server.csr", "-CA", p + ".crt", "-CAkey", p + ".key", "-CAcreateserial",
+        "-out", p + "-server.crt", "-days", "2", "-extfile", (dir / "san.ext").string()});
 }
 
 class BridgeTls : public BridgeOnHub {
@@ -38,9 +39,9 @@ class BridgeTls : public BridgeOnHub {
     tlsPort = FreeTcpPort();
     b.globalConf = "per_listener_settings true\n";
     b.listenerConf = "allow_anonymous true\nlistener " + std::to_string(tlsPort) + " 127.0.0.1\ncafile " +
-                     (dir / "ca.crt").string() + "\ncertfile " + (dir / "ca-server.crt").string() + "\nkeyfile " +
-                     (dir / "ca-server.key").string() + "\nallow_anonymous false\npassword_file " +
-                     (dir / "passwords").string() + "\n";
+                     (dir / "ca.crt").string() + "\ncertfile " + (dir / "ca-server.crt").string() +
+                     "\nkeyfile " + (dir / "ca-server.key").string() +
+                     "\nallow_anonymous false\npassword_file " + (dir / "passwords").string() + "\n";
   }
   // The bridge's INI towards the TLS listener.
   void WriteIni(const std::string& ca, const std::string& password) {
@@ -65,12 +66,16 @@ TEST_F(BridgeTls, ConnectsWithTheBrokersCaAndItsUserAndPublishes) {
   int status = -1;
   const std::string out = CheckConfig(&status);
   EXPECT_EQ(status, 0) << out;
-  EXPECT_NE(out.find("broker 127.0.0.1:" + std::to_string(tlsPort) + " (TLS): ok, connection accepted for user bridge"),
-            std::string::npos) << out;
+  EXPECT_NE(out.find("broker 127.0.0.1:" + std::to_string(tlsPort) +
+                     " (TLS): ok, connection accepted for user bridge"),
+            std::string::npos)
+      << out;
 
-  bridge = std::make_unique<ChildProcess>("tillhub-bridge", std::vector<std::string>{"--home", bridgeHome.path().string()});
-  ASSERT_TRUE(bridge->WaitForLines({"Connected to the broker 127.0.0.1:" + std::to_string(tlsPort) + " (TLS)",
-                                     "Listening to 3 ECRs"}, 10000))
+  bridge = std::make_unique<ChildProcess>("tillhub-bridge",
+                                          std::vector<std::string>{"--home", bridgeHome.path().string()});
+  ASSERT_TRUE(bridge->WaitForLines(
+      {"Connected to the broker 127.0.0.1:" + std::to_string(tlsPort) + " (TLS)", "Listening to 3 ECRs"},
+      10000))
       << bridge->Output();
   shopClient = std::make_unique<ShopClient>(port, std::vector<uint8_t>{1, 2, 3});
   sim.QueueOnLine(2, std::to_string(kSerial + 2) + ";4;0;1;7;0812;");
@@ -92,7 +97,8 @@ TEST_F(BridgeTls, AWrongPasswordOrAnotherCaIsRefusedWithItsReason) {
   // broker closing the connection, depending on which side notices first.
   const std::string address = "127.0.0.1:" + std::to_string(tlsPort) + " (TLS)";
   EXPECT_TRUE(out.find("broker: FAILED: Cannot connect to the broker " + address) != std::string::npos ||
-              out.find("broker: FAILED: The broker " + address + " closed the connection") != std::string::npos)
+              out.find("broker: FAILED: The broker " + address + " closed the connection") !=
+                  std::string::npos)
       << out;
 }
 

@@ -30,9 +30,9 @@ TEST(ScaledDecimal, WholeNumbersGetTheirPointAndOtherTextsStay) {
     int scale;
     const char* expected;
   } cases[] = {
-      {"129", 2, "1.29"},   {"5", 2, "0.05"},     {"-5", 2, "-0.05"},   {"0", 2, "0.00"},
-      {"-0", 2, "0.00"},    {"007", 2, "0.07"},   {"1250", 3, "1.250"}, {"100000", 2, "1000.00"},
-      {"12.34", 2, "12.34"}, {"", 2, ""},         {"abc", 2, "abc"},    {"-", 2, "-"},
+      {"129", 2, "1.29"},    {"5", 2, "0.05"},   {"-5", 2, "-0.05"},   {"0", 2, "0.00"},
+      {"-0", 2, "0.00"},     {"007", 2, "0.07"}, {"1250", 3, "1.250"}, {"100000", 2, "1000.00"},
+      {"12.34", 2, "12.34"}, {"", 2, ""},        {"abc", 2, "abc"},    {"-", 2, "-"},
   };
   for (const auto& c : cases) EXPECT_EQ(ScaledDecimal(c.text, c.scale), c.expected) << c.text;
 }
@@ -45,7 +45,7 @@ TEST(EventDecoder, EveryKindNamesItsFieldsAndConvertsItsAmounts) {
     const char* text;
     const char* kind;
     std::map<std::string, std::pair<std::string, std::string>> some;  // name -> value, unit
-  // clang-format off
+    // clang-format off
   } cases[] = {
       {1, 128, "00001234;5;1;7;0812;3;41;", "notice",
        {{"operator", {"1", ""}}, {"receipt", {"7", ""}}, {"time", {"0812", "hhmm"}}, {"document", {"41", ""}}}},
@@ -97,7 +97,8 @@ TEST(EventDecoder, EveryKindNamesItsFieldsAndConvertsItsAmounts) {
 
 TEST(EventDecoder, AnUnknownLayoutOrPairKeepsEveryFieldByPosition) {
   // An item with one field too many, and a code no listener copy carries today.
-  for (const HubEvent& e : {Event(1, 134, "00001234;5;7;1250;18.90;2;1;3;X;5;41;"), Event(3, 200, "1;2;a;b;")}) {
+  for (const HubEvent& e :
+       {Event(1, 134, "00001234;5;7;1250;18.90;2;1;3;X;5;41;"), Event(3, 200, "1;2;a;b;")}) {
     const DecodedEvent d = DecodeEvent(e);
     ASSERT_FALSE(d.fields.empty());
     EXPECT_EQ(d.fields.front().name, "field_3");

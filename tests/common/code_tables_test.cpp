@@ -151,10 +151,10 @@ TEST(CodeTables, ReceiveMapExamplesOfOtherTables) {
     int step;  // 0: every code of the range maps to firstPc
   };
   const Range cases[] = {
-      {3, 0x24, 0x24, 0xA5, 1}, {3, 0x5B, 0x5B, 0xC6, 1}, {3, 0x5C, 0x5C, 0xD1, 1},
+      {3, 0x24, 0x24, 0xA5, 1},  {3, 0x5B, 0x5B, 0xC6, 1},  {3, 0x5C, 0x5C, 0xD1, 1},
       {3, 0x60, 0x7F, 0x20, 0},  // Polish
-      {8, 0x5B, 0x5B, 0xC5, 1}, {8, 0x5C, 0x5C, 0xC4, 1}, {8, 0x5D, 0x5D, 0xD6, 1},
-      {8, 0x60, 0x7A, 0x40, 1},  // Swedish
+      {8, 0x5B, 0x5B, 0xC5, 1},  {8, 0x5C, 0x5C, 0xC4, 1},  {8, 0x5D, 0x5D, 0xD6, 1},
+      {8, 0x60, 0x7A, 0x40, 1},                              // Swedish
       {13, 0x61, 0x71, 0xC1, 1}, {13, 0x72, 0x78, 0xD3, 1},  // Greek
       {14, 0x5B, 0x5B, 0xDC, 1}, {14, 0x5C, 0x5C, 0xDE, 1}, {14, 0x5D, 0x5D, 0xD0, 1},
       {14, 0x5E, 0x5E, 0xD6, 1}, {14, 0x5F, 0x5F, 0xDD, 1}, {14, 0x60, 0x60, 0xC7, 1},  // Turkey
@@ -174,7 +174,7 @@ TEST(CodeTables, SelectionByLanguageId) {
     CodeTableChoice expected;
   };
   const Case cases[] = {
-      {1033, {1, 1026, true}}, {0, {1, 1026, true}},      {-1, {1, 1026, true}},
+      {1033, {1, 1026, true}},   {0, {1, 1026, true}},     {-1, {1, 1026, true}},
       {1055, {14, 1055, false}}, {1026, {1, 1026, false}}, {1058, {16, 1058, false}},
       {3098, {5, 3098, false}},
   };
@@ -193,10 +193,9 @@ TEST(CodeTables, NamesAndNumbersOutOfRange) {
   std::vector<std::string> names{"kept"};
   FillCodeTableNames(names);
   const std::vector<std::string> expected = {
-      "kept",      "Bulgarian",          "Lithuanian",      "Polish",   "Macedonian",
-      "Serbian (Cyrillic)", "Serbian (Latin)", "Estonian", "Swedish",    "Mongolian",
-      "Czech",     "Slovak",             "Romanian",        "Greek",    "Turkey",
-      "Latvia",    "Ukrainian"};
+      "kept",     "Bulgarian", "Lithuanian", "Polish", "Macedonian", "Serbian (Cyrillic)", "Serbian (Latin)",
+      "Estonian", "Swedish",   "Mongolian",  "Czech",  "Slovak",     "Romanian",           "Greek",
+      "Turkey",   "Latvia",    "Ukrainian"};
   EXPECT_EQ(names, expected);
   for (int k = 1; k <= kCodeTableCount; ++k) EXPECT_EQ(CodeTableName(k), expected[k]);
 
@@ -301,22 +300,22 @@ TEST(CodeTables, EveryTableAgainstItsCodePage) {
 TEST(CodeTables, EveryLanguageLetterHasAPlace) {
   const UnicodeCase unicode;
   const char* const alphabets[kCodeTableCount] = {
-      "АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЬЮЯ",                // Bulgarian
-      "ĄČĘĖĮŠŲŪŽ",                                    // Lithuanian
-      "ĄĆĘŁŃÓŚŹŻ",                                    // Polish
-      "АБВГДЃЕЖЗЅИЈКЛЉМНЊОПРСТЌУФХЦЧЏШ",              // Macedonian
-      "АБВГДЂЕЖЗИЈКЛЉМНЊОПРСТЋУФХЦЧЏШ",               // Serbian (Cyrillic)
-      "ČĆĐŠŽ",                                        // Serbian (Latin)
-      "ŠŽÕÄÖÜ",                                       // Estonian
-      "ÅÄÖÉÜ",                                        // Swedish
-      "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ",            // Mongolian, less Ө Ү (not in CP1251)
-      "ÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ",                              // Czech
-      "ÁÄČĎÉÍĹĽŇÓÔŔŠŤÚÝŽ",                            // Slovak
-      "ĂÂÎŞŢ",                                        // Romanian
-      "ΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΤΥΦΧΨΩΆΈΉΊΌΎΏΪΫ",             // Greek
-      "ÇĞİÖŞÜ",                                       // Turkey
-      "ĀČĒĢĪĶĻŅŠŪŽ",                                  // Latvia
-      "АБВГҐДЕЄЖЗИІЇЙКЛМНОПРСТУФХЦЧШЩЬЮЯ",            // Ukrainian
+      "АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЬЮЯ",     // Bulgarian
+      "ĄČĘĖĮŠŲŪŽ",                          // Lithuanian
+      "ĄĆĘŁŃÓŚŹŻ",                          // Polish
+      "АБВГДЃЕЖЗЅИЈКЛЉМНЊОПРСТЌУФХЦЧЏШ",    // Macedonian
+      "АБВГДЂЕЖЗИЈКЛЉМНЊОПРСТЋУФХЦЧЏШ",     // Serbian (Cyrillic)
+      "ČĆĐŠŽ",                              // Serbian (Latin)
+      "ŠŽÕÄÖÜ",                             // Estonian
+      "ÅÄÖÉÜ",                              // Swedish
+      "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ",  // Mongolian, less Ө Ү (not in CP1251)
+      "ÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ",                    // Czech
+      "ÁÄČĎÉÍĹĽŇÓÔŔŠŤÚÝŽ",                  // Slovak
+      "ĂÂÎŞŢ",                              // Romanian
+      "ΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΤΥΦΧΨΩΆΈΉΊΌΎΏΪΫ",  // Greek
+      "ÇĞİÖŞÜ",                             // Turkey
+      "ĀČĒĢĪĶĻŅŠŪŽ",                        // Latvia
+      "АБВГҐДЕЄЖЗИІЇЙКЛМНОПРСТУФХЦЧШЩЬЮЯ",  // Ukrainian
   };
   for (int k = 1; k <= kCodeTableCount; ++k) {
     SCOPED_TRACE(CodeTableName(k));
@@ -350,11 +349,9 @@ TEST(CodeTables, LettersSentAsTheirNearestUpperCase) {
     const char* backText;
   };
   const Case cases[] = {
-      {14, "ışık iç", "IŞIK IÇ"},     // Turkey: dotless ı as I, plain i as I
-      {13, "σοφός", "ΣΟΦΌΣ"},          // Greek: final ς as Σ, tonos kept
-      {13, "ΐΰ", "ΪΫ"},
-      {3, "żółć", "ŻÓŁĆ"},
-      {8, "smörgås", "SMÖRGÅS"},
+      {14, "ışık iç", "IŞIK IÇ"},  // Turkey: dotless ı as I, plain i as I
+      {13, "σοφός", "ΣΟΦΌΣ"},      // Greek: final ς as Σ, tonos kept
+      {13, "ΐΰ", "ΪΫ"},           {3, "żółć", "ŻÓŁĆ"}, {8, "smörgås", "SMÖRGÅS"},
   };
   for (const Case& c : cases) {
     const char* cp = CodeTablePcCodePage(c.table);

@@ -6,11 +6,22 @@ namespace till {
 namespace {
 
 TEST(Fields, GetField) {
-  struct Case { const char* s; int k; const char* want; };
+  struct Case {
+    const char* s;
+    int k;
+    const char* want;
+  };
   const Case cases[] = {
-      {"a;b;c;", 1, "a"}, {"a;b;c;", 3, "c"}, {"a;b;c;", 4, ""},
-      {"a;b;c", 3, ""},   // a last field without ';' counts as missing
-      {"a;;c;", 2, ""},   {";", 1, ""}, {"", 1, ""}, {"a;b;", 0, ""}, {"a;b;", -1, ""},
+      {"a;b;c;", 1, "a"},
+      {"a;b;c;", 3, "c"},
+      {"a;b;c;", 4, ""},
+      // A last field without ';' counts as missing.
+      {"a;b;c", 3, ""},
+      {"a;;c;", 2, ""},
+      {";", 1, ""},
+      {"", 1, ""},
+      {"a;b;", 0, ""},
+      {"a;b;", -1, ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(GetField(c.s, c.k), c.want) << c.s << " field " << c.k;
@@ -18,7 +29,12 @@ TEST(Fields, GetField) {
 }
 
 TEST(Fields, CutField) {
-  struct Case { const char* s; int k; const char* got; const char* rest; };
+  struct Case {
+    const char* s;
+    int k;
+    const char* got;
+    const char* rest;
+  };
   const Case cases[] = {
       {"a;b;c;", 2, "b", "a;c;"}, {"a;b;c;", 1, "a", "b;c;"}, {"a;b;c;", 3, "c", "a;b;"},
       {"a;b;c", 3, "", "a;b;c"},  {"a;;c;", 2, "", "a;c;"},   {"a;b;", 5, "", "a;b;"},
@@ -31,7 +47,12 @@ TEST(Fields, CutField) {
 }
 
 TEST(Fields, InsertField) {
-  struct Case { const char* s; const char* v; int k; const char* want; };
+  struct Case {
+    const char* s;
+    const char* v;
+    int k;
+    const char* want;
+  };
   const Case cases[] = {
       {"a;b;", "x", 1, "x;a;b;"}, {"a;b;", "x", 2, "a;x;b;"}, {"a;b;", "x", 3, "a;b;x;"},
       {"", "x", 1, "x;"},         {"a;b", "x", 2, "a;bx;"},   {"a;b;", "", 2, "a;;b;"},

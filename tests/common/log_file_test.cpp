@@ -175,8 +175,9 @@ TEST_F(LogFileTest, ExceptionLayout) {
   ASSERT_EQ(OpenLog(), 0);
   ASSERT_EQ(LogException("TPolThread.Execute", ECommProbe("Port not open COM1!"), "extra"), 0);
   const std::string text = test::ReadFile(dir / "t.log");
-  EXPECT_NE(text.find(" t: EXCEPTION in TPolThread.Execute - ECommProbe:\r\nPort not open COM1!\r\nextra\r\n"),
-            std::string::npos)
+  EXPECT_NE(
+      text.find(" t: EXCEPTION in TPolThread.Execute - ECommProbe:\r\nPort not open COM1!\r\nextra\r\n"),
+      std::string::npos)
       << text;
 }
 

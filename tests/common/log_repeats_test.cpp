@@ -23,9 +23,10 @@ std::vector<std::string> Offered(LogRepeats& r, const std::vector<std::pair<int6
 
 TEST(LogRepeats, ARunBecomesItsFirstLineAndACountWhenAnotherLineComes) {
   LogRepeats r(kMinute);
-  const auto written = Offered(r, {{0, "a"}, {10, "reset"}, {20, "reset"}, {30, "reset"}, {40, "b"}, {50, "b"}});
-  EXPECT_EQ(written, (std::vector<std::string>{"a", "reset",
-                                               "reset ... repeated 2 times in the last minute", "b"}));
+  const auto written =
+      Offered(r, {{0, "a"}, {10, "reset"}, {20, "reset"}, {30, "reset"}, {40, "b"}, {50, "b"}});
+  EXPECT_EQ(written,
+            (std::vector<std::string>{"a", "reset", "reset ... repeated 2 times in the last minute", "b"}));
   // The open run of "b" is counted when the log closes.
   EXPECT_EQ(r.Flush(60, true), "b ... repeated 1 times in the last minute");
   EXPECT_EQ(r.Flush(70, true), "");

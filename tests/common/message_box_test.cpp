@@ -9,7 +9,11 @@ namespace {
 
 TEST(MessageBox, TerminalAnswersAndTitle) {
   SetApplicationTitle("Tillprog");
-  struct Case { const char* input; MessageButtons buttons; MessageResult want; };
+  struct Case {
+    const char* input;
+    MessageButtons buttons;
+    MessageResult want;
+  };
   const Case cases[] = {
       {"y\n", MessageButtons::YesNo, MessageResult::Yes},
       {"no\n", MessageButtons::YesNo, MessageResult::No},

@@ -9,13 +9,19 @@ namespace till {
 namespace {
 
 TEST(Numbers, ParseCurrency) {
-  struct Case { const char* text; std::optional<Currency> want; };
+  struct Case {
+    const char* text;
+    std::optional<Currency> want;
+  };
   const Case cases[] = {
-      {"12.5", 125000},        {"-0.01", -100},  {" 7 ", 70000},   {"+3", 30000},
-      {".5", 5000},            {"5.", 50000},    {"1.23456", 12346}, {"1.23454", 12345},
-      {"-1.00005", -10001},    {"", std::nullopt}, {"-", std::nullopt}, {".", std::nullopt},
-      {"1,5", std::nullopt},   {"1.2.3", std::nullopt}, {"abc", std::nullopt},
-      {"99999999999999999999", std::nullopt},
+      {"12.5", 125000},      {"-0.01", -100},
+      {" 7 ", 70000},        {"+3", 30000},
+      {".5", 5000},          {"5.", 50000},
+      {"1.23456", 12346},    {"1.23454", 12345},
+      {"-1.00005", -10001},  {"", std::nullopt},
+      {"-", std::nullopt},   {".", std::nullopt},
+      {"1,5", std::nullopt}, {"1.2.3", std::nullopt},
+      {"abc", std::nullopt}, {"99999999999999999999", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseCurrency(c.text), c.want) << c.text;
 }
@@ -33,8 +39,7 @@ TEST(Numbers, ForeignNumericLocaleChangesNeitherReadingNorWriting) {
   const char* old = std::setlocale(LC_NUMERIC, nullptr);
   const std::string saved = old ? old : "C";
   setenv("LC_ALL", "de_DE.UTF-8", 1);
-  ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr)
-      << "the setup script generates de_DE.UTF-8";
+  ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr) << "the setup script generates de_DE.UTF-8";
   EXPECT_EQ(UserDecimalSeparator(), ',');
   EXPECT_EQ(ReadCurrency("3.75"), 37500);
   EXPECT_EQ(ReadCurrency("3,75"), 37500);
@@ -45,11 +50,14 @@ TEST(Numbers, ForeignNumericLocaleChangesNeitherReadingNorWriting) {
 }
 
 TEST(Numbers, FormatCurrency2) {
-  struct Case { Currency v; const char* want; };
+  struct Case {
+    Currency v;
+    const char* want;
+  };
   const Case cases[] = {
-      {0, "0.00"},      {125000, "12.50"}, {-125000, "-12.50"}, {12345, "1.23"},
-      {12350, "1.24"},  {-12350, "-1.24"}, {-49, "0.00"},       {99999999, "10000.00"},
-      {INT64_MIN, "-922337203685477.58"},
+      {0, "0.00"},     {125000, "12.50"},      {-125000, "-12.50"},
+      {12345, "1.23"}, {12350, "1.24"},        {-12350, "-1.24"},
+      {-49, "0.00"},   {99999999, "10000.00"}, {INT64_MIN, "-922337203685477.58"},
   };
   for (const Case& c : cases) EXPECT_EQ(FormatCurrency2(c.v), c.want) << c.v;
 }

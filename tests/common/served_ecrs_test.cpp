@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
-
 namespace till {
 namespace {
 
 TEST(ServedEcrs, ShortListsGoOneByOneAndReadBack) {
-  struct Case { std::vector<int> numbers; const char* text; };
+  struct Case {
+    std::vector<int> numbers;
+    const char* text;
+  };
   const Case cases[] = {
-      {{}, ""}, {{7}, "7;"}, {{1, 2, 3, 99}, "1;2;3;99;"},
+      {{}, ""},
+      {{7}, "7;"},
+      {{1, 2, 3, 99}, "1;2;3;99;"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ServedEcrsText(c.numbers), c.text);
@@ -18,7 +22,10 @@ TEST(ServedEcrs, ShortListsGoOneByOneAndReadBack) {
 }
 
 TEST(ServedEcrs, ListsTooLongForOneMessageFitWithTheirRunsAsRanges) {
-  struct Case { int skipEvery; const char* text; };  // 1..99 without the multiples of skipEvery
+  struct Case {
+    int skipEvery;
+    const char* text;
+  };  // 1..99 without the multiples of skipEvery
   const Case cases[] = {{10, "1-9;11-19;21-29;31-39;41-49;51-59;61-69;71-79;81-89;91-99;"}, {0, "1-99;"}};
   for (const Case& c : cases) {
     std::vector<int> numbers;

@@ -6,7 +6,11 @@ namespace till {
 namespace {
 
 TEST(TextEncoding, RoundTripThroughCodePages) {
-  struct Case { const char* utf8; const char* page; std::string bytes; };
+  struct Case {
+    const char* utf8;
+    const char* page;
+    std::string bytes;
+  };
   const Case cases[] = {
       {"Пица №1", "CP1251", "\xCF\xE8\xF6\xE0 \xB9\x31"},
       {"Łódź", "CP1250", "\xA3\xF3\x64\x9F"},
@@ -36,10 +40,10 @@ TEST(TextEncoding, UnmappableInputIsAClearError) {
 TEST(TextEncoding, Utf8Validity) {
   EXPECT_TRUE(IsValidUtf8("plain"));
   EXPECT_TRUE(IsValidUtf8("Пица"));
-  EXPECT_FALSE(IsValidUtf8("\xCF\xE8"));          // CP1251 bytes
-  EXPECT_FALSE(IsValidUtf8("\xC0\x80"));          // overlong
-  EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));      // surrogate
-  EXPECT_FALSE(IsValidUtf8("\xE2\x82"));          // cut short
+  EXPECT_FALSE(IsValidUtf8("\xCF\xE8"));                            // CP1251 bytes
+  EXPECT_FALSE(IsValidUtf8("\xC0\x80"));                            // overlong
+  EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));                        // surrogate
+  EXPECT_FALSE(IsValidUtf8("\xE2\x82"));                            // cut short
   EXPECT_EQ(FileTextToUtf8("\xCF\xE8\xF6\xE0", "CP1251"), "Пица");  // an older file
   EXPECT_EQ(FileTextToUtf8("Пица", "CP1251"), "Пица");
 }

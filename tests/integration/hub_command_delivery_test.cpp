@@ -94,17 +94,21 @@ TEST_F(HubCommandDelivery, CommandOnTheLineWhenThePortGoesGetsOneTimeOutAnswer) 
   // Handed to the ECR once the server has read the ECR's acknowledgement, which may still be
   // on its way when the ECR already works on the command.
   std::optional<ClientMessage> state;
-  ASSERT_TRUE(WaitFor([&] {
-    state = tool->Ask(5, 7, 1);
-    return state && state->Code != 101;
-  }, 10000)) << "still queued";
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        state = tool->Ask(5, 7, 1);
+        return state && state->Code != 101;
+      },
+      10000))
+      << "still queued";
   EXPECT_EQ(state->Cmd, 7);
   EXPECT_EQ(state->Code, 102);
 
   // The line goes, and comes back while the server still waits for the ECR's answer (which
   // went with the old line).
   sim.CloseLine();
-  ASSERT_TRUE(WaitFor([&] { return Log().find("Read error 5! GetBlock") != std::string::npos; }, 10000)) << Log();
+  ASSERT_TRUE(WaitFor([&] { return Log().find("Read error 5! GetBlock") != std::string::npos; }, 10000))
+      << Log();
   sim.SetAnswerDelay(1, 0);
   sim.ReopenLine();
 

@@ -103,10 +103,12 @@ TEST_F(HubCommands, ForwardedRequestAnsweredInTimeAndTooLate) {
   EXPECT_EQ(done->Cmd, 4);
   EXPECT_EQ(done->Code, 0);
   EXPECT_EQ(done->Text, "OK;");
-  ASSERT_TRUE(sim.WaitUntil([&] {
-    std::lock_guard guard(lock);
-    return !answers.empty();
-  }, std::chrono::seconds(5)));
+  ASSERT_TRUE(sim.WaitUntil(
+      [&] {
+        std::lock_guard guard(lock);
+        return !answers.empty();
+      },
+      std::chrono::seconds(5)));
   EXPECT_EQ(answers[0], "OK;");
 
   sim.QueueOnLine(1, serial + ";2;1;ASK2;");
@@ -123,9 +125,8 @@ TEST_F(HubCommands, ForwardedRequestAnsweredInTimeAndTooLate) {
 TEST_F(HubCommands, PortLostAndFoundAgainResumesPolling) {
   auto c = Client();
   Take(*c, 5, 1);
-  sim.SetCommandHandler([](int, const std::string&) -> std::optional<std::string> {
-    return std::string("2;1;X;");
-  });
+  sim.SetCommandHandler(
+      [](int, const std::string&) -> std::optional<std::string> { return std::string("2;1;X;"); });
   auto m = c->Ask(5, 4, 1, "2;1;");
   ASSERT_TRUE(m);
   ASSERT_EQ(m->Code, 0);
@@ -152,15 +153,13 @@ namespace {
 TEST_F(HubCommands, PortLostInTheMiddleOfACommandStillRecovers) {
   auto c = Client();
   Take(*c, 5, 1);
-  sim.SetCommandHandler([](int, const std::string&) -> std::optional<std::string> {
-    return std::string("2;1;X;");
-  });
+  sim.SetCommandHandler(
+      [](int, const std::string&) -> std::optional<std::string> { return std::string("2;1;X;"); });
   // The ECR takes the command and works on it; the line goes while the server awaits the
   // answer, so the exchange after a successful take ends on a closed port.
   sim.SetAnswerDelay(1, 3000);
   c->Send(5, 4, 1, "2;1;");
-  ASSERT_TRUE(sim.WaitUntil([&] { return sim.Ecr(1)->commandsHandled > 0; },
-                            std::chrono::seconds(10)));
+  ASSERT_TRUE(sim.WaitUntil([&] { return sim.Ecr(1)->commandsHandled > 0; }, std::chrono::seconds(10)));
   sim.CloseLine();
   const auto failed = c->Next(15000);
   ASSERT_TRUE(failed) << Log();

@@ -91,8 +91,8 @@ TEST_F(HubDefence, AnAddressCannotTakeEveryConnection) {
   EXPECT_TRUE(oneTooMany.Closed());
   HubClient shop(port, kShop);
   EXPECT_TRUE(Served(shop));
-  EXPECT_EQ(LogLinesWith("Connection from 127.0.0.2 refused: 3 connections from that address are open").size(),
-            1u)
+  EXPECT_EQ(
+      LogLinesWith("Connection from 127.0.0.2 refused: 3 connections from that address are open").size(), 1u)
       << Log();
 }
 
@@ -106,7 +106,8 @@ TEST_F(HubDefence, HalfAFrameAndThenSilenceIsClosedAfterThirtySeconds) {
   EXPECT_TRUE(half.Closed());
   EXPECT_GE(TickMs() - sent, 29000);
   EXPECT_TRUE(Served(quiet));
-  EXPECT_EQ(LogLinesWith("Client from 127.0.0.2 closed: part of a frame and nothing more for 30 s").size(), 1u)
+  EXPECT_EQ(LogLinesWith("Client from 127.0.0.2 closed: part of a frame and nothing more for 30 s").size(),
+            1u)
       << Log();
 }
 
@@ -156,7 +157,8 @@ TEST_F(HubDefence, PasswordsSetHeadlessAreTakenByTheRunningCopy) {
   ChildProcess set("tillhubd", {"--home", home.path().string(), "passwords", "--set", "1", "--admin"},
                    std::string("counter\nboss\n"));
   ASSERT_EQ(set.Wait(10000), 0) << set.Output();
-  EXPECT_NE(set.Output().find("Password of SET 1 set on the running copy"), std::string::npos) << set.Output();
+  EXPECT_NE(set.Output().find("Password of SET 1 set on the running copy"), std::string::npos)
+      << set.Output();
   auto c = Client();
   EXPECT_EQ(TakeCode(*c, 1, ""), 8);
   EXPECT_EQ(TakeCode(*c, 1, "counter"), 0);

@@ -28,8 +28,7 @@ class HubFiscal : public HubOnSimLine {
     });
     SalesScript script(3);
     sim.QueueOnLine(1, script.Message('6', kSerial + 1, sim.Ecr(1)->execMark));
-    EXPECT_TRUE(sim.WaitUntil([&] { return sim.Ecr(1)->answersTaken > 0; },
-                              std::chrono::seconds(10)));
+    EXPECT_TRUE(sim.WaitUntil([&] { return sim.Ecr(1)->answersTaken > 0; }, std::chrono::seconds(10)));
     {
       std::lock_guard guard(lock);
       EXPECT_EQ(answers, std::vector<std::string>{"THANK YOU;"});

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <memory>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,8 +39,8 @@ class HubOnSimLine : public ::testing::Test {
   void StartHub(const std::vector<std::string>& extra = {}) {
     // A restart on the same port lets clients that reconnect by themselves find it again.
     if (port == 0 || !keepPort) port = FreeTcpPort();
-    std::vector<std::string> args = {"--home", home.path().string(), "--device",
-                                     (home / "line").string(), "--tcp-port", std::to_string(port)};
+    std::vector<std::string> args = {"--home",     home.path().string(), "--device", (home / "line").string(),
+                                     "--tcp-port", std::to_string(port)};
     args.insert(args.end(), extra.begin(), extra.end());
     hub = std::make_unique<ChildProcess>("tillhubd", args, hubEnv);
     ASSERT_TRUE(hub->WaitForLine("started on", 10000)) << hub->Output();

@@ -30,7 +30,13 @@ constexpr int kEcrs = 3;
 // Codes whose last field is the number of a document that has just ended.
 bool EndsDocument(uint8_t code) {
   switch (code) {
-    case 136: case 137: case 139: case 141: case 142: case 143: case 146: return true;
+    case 136:
+    case 137:
+    case 139:
+    case 141:
+    case 142:
+    case 143:
+    case 146: return true;
     default: return false;
   }
 }
@@ -178,8 +184,8 @@ TEST_F(HubNumbers, UnsavableSettingsAreReportedAtEverySaveAndServingGoesOn) {
 
   const std::size_t before = Count(Log(), " not saved ");
   for (int k = 0; k < 3; ++k) {
-    sim.QueueOnLine(1, SalesScript::Block(10000001, static_cast<uint8_t>(k + 1), '0',
-                                          {"1", "Bread", "1.000", "2.50"}));
+    sim.QueueOnLine(
+        1, SalesScript::Block(10000001, static_cast<uint8_t>(k + 1), '0', {"1", "Bread", "1.000", "2.50"}));
     const auto m = c->Next(10000);
     ASSERT_TRUE(m) << "the sale did not reach the client";  // the server goes on serving
     EXPECT_EQ(m->Cmd, 128);

@@ -27,9 +27,8 @@ class HubInProcess : public ::testing::Test {
     OpenLogAt(home.path(), "tillhubd");
     sim.OpenPty((home / "line").string());
     for (int n : {1, 2, 3}) sim.AddEcr(n, 123450 + n);
-    sim.SetCommandHandler([](int, const std::string&) -> std::optional<std::string> {
-      return std::string("2;1;X;");
-    });
+    sim.SetCommandHandler(
+        [](int, const std::string&) -> std::optional<std::string> { return std::string("2;1;X;"); });
     sim.Start();
     port = FreeTcpPort();
     hub = std::make_unique<THub>(reactor, HubPaths{home.path(), "tillhubd"},

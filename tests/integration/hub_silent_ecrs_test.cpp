@@ -13,9 +13,8 @@ namespace {
 using HubSilentEcrs = HubOnSimLine;
 
 TEST_F(HubSilentEcrs, FortySwitchedOffEcrsDoNotStallTheLine) {
-  sim.SetCommandHandler([](int, const std::string&) -> std::optional<std::string> {
-    return std::string("2;1;ANNA;");
-  });
+  sim.SetCommandHandler(
+      [](int, const std::string&) -> std::optional<std::string> { return std::string("2;1;ANNA;"); });
   auto sales = Client();
   for (int n = 50; n < 90; ++n) Take(*sales, 1, static_cast<uint8_t>(n));
   auto reader = Client();

@@ -44,24 +44,26 @@ TEST_F(HubTools, SearchListsTheAnsweringEcrsAndNotTheAbsentOne) {
   ASSERT_EQ(run.status, 0) << run.output;
   const std::string& out = run.output;
   // Every number at every default speed once; the simulated line answers at any speed.
-  for (const char* line : {"Testing for ECR 1 at speed 4800 ... InLine\n", "Testing for ECR 3 at speed 4800 ... None\n",
-                           "Testing for ECR 2 at speed 38400 ... InLine\n",
-                           "Testing for ECR 3 at speed 38400 ... None\n"}) {
+  for (const char* line :
+       {"Testing for ECR 1 at speed 4800 ... InLine\n", "Testing for ECR 3 at speed 4800 ... None\n",
+        "Testing for ECR 2 at speed 38400 ... InLine\n", "Testing for ECR 3 at speed 38400 ... None\n"}) {
     EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
   }
   const std::string header = "Discovered ECRs:\nECR  Speed  Mode    Ser.Num.\n";
   const std::size_t list = out.find(header);
   ASSERT_NE(list, std::string::npos) << out;
   // The speed listed is the last one an ECR answered at.
-  EXPECT_EQ(out.substr(list + header.size()),
-            "  1  38400  InLine  " + std::to_string(kSerial + 1) + "\n"
-            "  2  38400  InLine  " + std::to_string(kSerial + 2) + "\n");
+  EXPECT_EQ(out.substr(list + header.size()), "  1  38400  InLine  " + std::to_string(kSerial + 1) +
+                                                  "\n"
+                                                  "  2  38400  InLine  " +
+                                                  std::to_string(kSerial + 2) + "\n");
 }
 
 TEST_F(HubTools, SearchWithNoEcrAnsweringSaysNone) {
   const ToolRun run = RunTool({"search", "--device", Line(), "--from", "3", "--to", "3", "--speeds", "9600"});
   ASSERT_EQ(run.status, 0) << run.output;
-  EXPECT_NE(run.output.find("Testing for ECR 3 at speed 9600 ... None\nDiscovered ECRs: none\n"), std::string::npos)
+  EXPECT_NE(run.output.find("Testing for ECR 3 at speed 9600 ... None\nDiscovered ECRs: none\n"),
+            std::string::npos)
       << run.output;
   EXPECT_EQ(run.output.find("Ser.Num."), std::string::npos) << run.output;
 }
@@ -99,11 +101,16 @@ TEST_F(HubTools, AStoppedToolSaysHowFarItGotAndExitsWithTheSignal) {
     std::vector<std::string> outputs;
   };
   const Case cases[] = {
-      {{"test-line", "--ecr", "1"}, "sent ", SIGINT,
+      {{"test-line", "--ecr", "1"},
+       "sent ",
+       SIGINT,
        {"tillhubd: line test stopped by SIGINT after ", "Sended blocks:       "}},
-      {{"search", "--from", "1", "--to", "99"}, "Testing for ECR 2 at speed 4800 ... InLine", SIGTERM,
-       {"tillhubd: search stopped by SIGTERM after \"Testing for ECR ", "Discovered ECRs:\nECR  Speed  Mode    Ser.Num.\n"
-                                                                       "  1   4800  InLine  "}},
+      {{"search", "--from", "1", "--to", "99"},
+       "Testing for ECR 2 at speed 4800 ... InLine",
+       SIGTERM,
+       {"tillhubd: search stopped by SIGTERM after \"Testing for ECR ",
+        "Discovered ECRs:\nECR  Speed  Mode    Ser.Num.\n"
+        "  1   4800  InLine  "}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"--home", home.path().string(), "--device", Line()};
@@ -114,7 +121,8 @@ TEST_F(HubTools, AStoppedToolSaysHowFarItGotAndExitsWithTheSignal) {
     EXPECT_EQ(tool.Wait(15000), 128 + c.signal) << tool.Output();
     EXPECT_FALSE(tool.KilledBySignal());
     tool.WaitForLine("\x01 to the end of the output \x01", 2000);
-    for (const std::string& text : c.outputs) EXPECT_NE(tool.Output().find(text), std::string::npos) << text << "\n" << tool.Output();
+    for (const std::string& text : c.outputs)
+      EXPECT_NE(tool.Output().find(text), std::string::npos) << text << "\n" << tool.Output();
   }
 }
 

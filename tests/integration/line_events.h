@@ -33,10 +33,11 @@ class LineEvents {
 
   // A handler that records the event under the name, then runs the action in the poll thread.
   TPolThread::EcrEvent Recorder(const std::string& name, std::function<void(TPolThread&)> action = {}) {
-    return [this, name, action](TPolThread& sender, uint8_t ecrNo, const std::string& block, LinkResult result) {
-      Add({name, ecrNo, block, result});
-      if (action) action(sender);
-    };
+    return
+        [this, name, action](TPolThread& sender, uint8_t ecrNo, const std::string& block, LinkResult result) {
+          Add({name, ecrNo, block, result});
+          if (action) action(sender);
+        };
   }
 
   std::vector<LineEvent> All() const {

@@ -29,17 +29,10 @@ std::vector<std::string> ServerFrames(const LineTrace& trace) {
     if (!b.fromServer) continue;
     int ecrNo = 0;
     switch (scanner.Feed(b.byte, ecrNo)) {
-      case FrameScanner::Frame::Take:
-        frames.push_back("T" + std::to_string(ecrNo));
-        break;
-      case FrameScanner::Frame::Free:
-        frames.push_back("F");
-        break;
-      case FrameScanner::Frame::Noise:
-        frames.push_back("N");
-        break;
-      case FrameScanner::Frame::None:
-        break;
+      case FrameScanner::Frame::Take: frames.push_back("T" + std::to_string(ecrNo)); break;
+      case FrameScanner::Frame::Free: frames.push_back("F"); break;
+      case FrameScanner::Frame::Noise: frames.push_back("N"); break;
+      case FrameScanner::Frame::None: break;
     }
   }
   return frames;
@@ -181,8 +174,8 @@ void PrintTo(const FreeFrameCase& c, std::ostream* os) { *os << c.name; }
 
 // `count` frames from the first `from` at or after index `skip`; fewer when they have not all
 // come yet.
-std::vector<std::string> FramesFrom(const std::vector<std::string>& frames, std::size_t skip, const std::string& from,
-                                    std::size_t count) {
+std::vector<std::string> FramesFrom(const std::vector<std::string>& frames, std::size_t skip,
+                                    const std::string& from, std::size_t count) {
   const auto begin = frames.begin() + static_cast<std::ptrdiff_t>(std::min(skip, frames.size()));
   const auto at = std::find(begin, frames.end(), from);
   return {at, at + std::min<std::ptrdiff_t>(frames.end() - at, static_cast<std::ptrdiff_t>(count))};
@@ -236,17 +229,20 @@ TEST_P(LineFreeFrames, OnePerRoundOfSilentEcrsAndOneAfterEverySuccessfulTake) {
     EXPECT_TRUE(complete) << ::testing::PrintToString(ServerFrames(sim.Trace()));
     return frames;
   };
-  EXPECT_EQ(framesFrom(0, "T3", c.rounds.size()), c.rounds) << ::testing::PrintToString(ServerFrames(sim.Trace()));
+  EXPECT_EQ(framesFrom(0, "T3", c.rounds.size()), c.rounds)
+      << ::testing::PrintToString(ServerFrames(sim.Trace()));
   const std::vector<std::string> frames = ServerFrames(sim.Trace());
   ASSERT_FALSE(frames.empty());
   EXPECT_EQ(frames.front(), "F") << "polling opens with a free frame";
   if (c.probe.empty()) return;
 
   // Every frame so far has been seen: the try that the clock now makes due comes after them.
-  const std::size_t seen = static_cast<std::size_t>(std::find(frames.begin(), frames.end(), "T3") - frames.begin()) +
-                           c.rounds.size();
+  const std::size_t seen =
+      static_cast<std::size_t>(std::find(frames.begin(), frames.end(), "T3") - frames.begin()) +
+      c.rounds.size();
   now->fetch_add(TSilentEcrs::kProbeIntervalMs);
-  EXPECT_EQ(framesFrom(seen, "T5", c.probe.size()), c.probe) << ::testing::PrintToString(ServerFrames(sim.Trace()));
+  EXPECT_EQ(framesFrom(seen, "T5", c.probe.size()), c.probe)
+      << ::testing::PrintToString(ServerFrames(sim.Trace()));
 }
 
 // ECR 3 answering: ECR 5 keeps its turn until its third miss, then leaves the rotation and is
@@ -256,8 +252,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FreeFrameCase{"BothSilent", false, {"T3", "T5", "F", "T3", "T5", "F", "T3", "T5"}, {}},
                       FreeFrameCase{"ThreeAnswers",
                                     true,
-                                    {"T3", "F", "T5", "F", "T3", "F", "T5", "F", "T3", "F", "T5", "F", "T3", "F", "T3",
-                                     "F", "T3", "F"},
+                                    {"T3", "F", "T5", "F", "T3", "F", "T5", "F", "T3", "F", "T5", "F", "T3",
+                                     "F", "T3", "F", "T3", "F"},
                                     {"T5", "F", "T3", "F", "T3", "F", "T3", "F"}}),
     [](const ::testing::TestParamInfo<FreeFrameCase>& param) { return std::string(param.param.name); });
 

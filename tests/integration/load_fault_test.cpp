@@ -18,16 +18,16 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <cstdio>
 #include <cerrno>
 #include <chrono>
-#include <functional>
-#include <optional>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <set>
 #include <stdexcept>
@@ -38,8 +38,8 @@
 
 #include "common/client_message.h"
 #include "common/fields.h"
-#include "server/settings/settings_file.h"
 #include "server/settings/server_settings.h"
+#include "server/settings/settings_file.h"
 #include "sim/ecr_simulator.h"
 #include "sim/shop.h"
 #include "support/child_process.h"
@@ -67,13 +67,12 @@ struct LoadSize {
 std::size_t CountEntries(const std::filesystem::path& dir) {
   std::error_code ec;
   std::size_t n = 0;
-  for (auto it = std::filesystem::directory_iterator(dir, ec); !ec && it != std::filesystem::directory_iterator();
-       it.increment(ec)) {
+  for (auto it = std::filesystem::directory_iterator(dir, ec);
+       !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
     ++n;
   }
   return n;
 }
-
 
 // A client connection for the load: sends anything, reads without ever blocking the test.
 class RawClient {
@@ -126,7 +125,13 @@ class RawClient {
 // started for the ECR): each may appear only once in the whole run.
 bool EndsDocument(uint8_t code) {
   switch (code) {
-    case 136: case 137: case 139: case 141: case 142: case 143: case 146: return true;
+    case 136:
+    case 137:
+    case 139:
+    case 141:
+    case 142:
+    case 143:
+    case 146: return true;
     default: return false;
   }
 }
@@ -300,7 +305,8 @@ void Churn(uint16_t port, int ecrs, uint32_t seed) {
         c.Send(254, 1, ecr);
         break;
       case 2:  // a fiscal print client or a companion
-        c.Send(static_cast<uint8_t>(std::array{13, 14, 2, 6, 10, 12}[static_cast<std::size_t>(pick(6))]), 1, ecr);
+        c.Send(static_cast<uint8_t>(std::array{13, 14, 2, 6, 10, 12}[static_cast<std::size_t>(pick(6))]), 1,
+               ecr);
         c.Send(13, 7, ecr);
         break;
       case 3:  // the server query and requests the server refuses
@@ -357,7 +363,8 @@ class LoadFault : public ::testing::Test {
   std::string LogExceptions() const {
     const std::string log = ReadFile(home / "tillhubd.log");
     std::string out;
-    for (std::size_t at = log.find("EXCEPTION"); at != std::string::npos; at = log.find("EXCEPTION", at + 1)) {
+    for (std::size_t at = log.find("EXCEPTION"); at != std::string::npos;
+         at = log.find("EXCEPTION", at + 1)) {
       const std::size_t start = log.rfind('\n', at) + 1;
       std::size_t end = log.find('\n', at);
       end = end == std::string::npos ? log.size() : log.find('\n', end + 1);
@@ -375,10 +382,13 @@ class LoadFault : public ::testing::Test {
     sim.CloseLine();
     ASSERT_TRUE(WaitFor([&] { return Status().find("(lost)") != std::string::npos; }, 15000)) << Status();
     sim.ReopenLine();
-    ASSERT_TRUE(WaitFor([&] {
-      const std::string s = Status();
-      return s.find("Serial port") != std::string::npos && s.find("(lost)") == std::string::npos;
-    }, 15000)) << Status();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          const std::string s = Status();
+          return s.find("Serial port") != std::string::npos && s.find("(lost)") == std::string::npos;
+        },
+        15000))
+        << Status();
   }
 
   LoadSize size;
@@ -488,11 +498,12 @@ TEST_F(LoadFault, ServerSurvivesLoadPortLossAndStopsCleanly) {
     EXPECT_TRUE(current.insert(number).second) << "two ECRs hold document number " << number;
     EXPECT_EQ(seen.count(number), 0u) << "ECR " << n << " holds an ended document number";
   }
-  std::printf("load: %llu SET 5 commands, %zu receipts ended, %llu questions answered, %llu listener "
-              "messages, %d clients\n",
-              static_cast<unsigned long long>(queued), ended.size(),
-              static_cast<unsigned long long>(sales->Answered()),
-              static_cast<unsigned long long>(listeners.Received()), size.clients);
+  std::printf(
+      "load: %llu SET 5 commands, %zu receipts ended, %llu questions answered, %llu listener "
+      "messages, %d clients\n",
+      static_cast<unsigned long long>(queued), ended.size(),
+      static_cast<unsigned long long>(sales->Answered()),
+      static_cast<unsigned long long>(listeners.Received()), size.clients);
 
   // After a restart the numbers go on: the next receipt ends with a number never seen before.
   StartHub();

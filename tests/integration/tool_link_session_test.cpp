@@ -125,10 +125,13 @@ TEST_F(ToolLinkSession, CancelDuringABlockedReadEndsAtOnceAndFreesTheSet) {
 
   // The server sees the connection gone and lets another program take the ECR.
   auto c = Client();
-  EXPECT_TRUE(WaitFor([&] {
-    const auto m = c->Ask(5, 1, 2, "");
-    return m && m->Code == 0;
-  }, 10000)) << Log();
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        const auto m = c->Ask(5, 1, 2, "");
+        return m && m->Code == 0;
+      },
+      10000))
+      << Log();
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ TEST(CommandFileLines, WriteLinesBecomeTheEcrsOwnRowTexts) {
       {"KL-200 Extra", "W0;7;APPLE;2;3800000000017;1.50;;2;3;44;", "W0;7;APPLE;2;3800000000017;1.50;2;3;44;"},
       {"VX-25RS", "W0;7;;;;;;;;;", "W0;7;;;;;;;;"},
       // Item lines with departments: the price type moves from the sixth field to the tenth.
-      {"KL-200", "W0;5;5;BREAD;1.20;3;2;7;1;;;12345;67890123;", "W0;5;5;BREAD;1.20;;2;7;1;3;;12345;67890123;"},
+      {"KL-200", "W0;5;5;BREAD;1.20;3;2;7;1;;;12345;67890123;",
+       "W0;5;5;BREAD;1.20;;2;7;1;3;;12345;67890123;"},
       {"KL-20H", "W0;5;5;;0.00;;1;0;2;;;;;", "W0;5;5;;0.00;;1;0;2;;;;;"},
       // Item lines without departments already carry the price type tenth.
       {"KL-20-04", "W0;5;5;BREAD;1.20;;2;7;1;3;;;;", "W0;5;5;BREAD;1.20;;2;7;1;3;;;;"},
@@ -44,9 +45,9 @@ TEST(CommandFileLines, WriteLinesBecomeTheEcrsOwnRowTexts) {
 
 struct AnswerCase {
   const char* model;
-  char letter;          // the command that read it
-  const char* answer;   // as the ECR answers online
-  const char* response; // as it goes into the response file
+  char letter;           // the command that read it
+  const char* answer;    // as the ECR answers online
+  const char* response;  // as it goes into the response file
 };
 
 TEST(CommandFileLines, AnswersBecomeResponseLines) {
@@ -54,7 +55,8 @@ TEST(CommandFileLines, AnswersBecomeResponseLines) {
       {"KL-200 Extra", 'I', "0;7;APPLE;2;;1.50;2;3;44;", "0;7;APPLE;2;;1.50;;2;3;44;"},
       {"KL-200 Extra", 'R', "0;7;APPLE;2;;1.50;2;3;44;", "0;7;APPLE;2;;1.50;;2;3;44;"},
       // Reports keep their own layout.
-      {"KL-200 Extra", 'T', "0;7;APPLE;2;;1.50;2;3;44;0;1.000;1.50;", "0;7;APPLE;2;;1.50;2;3;44;0;1.000;1.50;"},
+      {"KL-200 Extra", 'T', "0;7;APPLE;2;;1.50;2;3;44;0;1.000;1.50;",
+       "0;7;APPLE;2;;1.50;2;3;44;0;1.000;1.50;"},
       {"KL-200 Extra", 'R', "1;1;7;0;", "1;7;0;"},
       {"VX-25RS", 'R', "5;1;0;2;", "5;0;2;"},
       {"KL-200 Extra", 'R', "6;1;SHOP;", "6;1;SHOP;"},
@@ -76,7 +78,8 @@ TEST(CommandFileLines, WrittenRowsHoldEveryFieldInItsPlace) {
     const char* answer;
   };
   const StoreCase cases[] = {
-      {"KL-200 Extra", "W0;7;APPLE;2;3800000000017;1.50;;2;3;44;", "I0;7;", "0;7;APPLE;2;3800000000017;1.50;2;3;44;"},
+      {"KL-200 Extra", "W0;7;APPLE;2;3800000000017;1.50;;2;3;44;", "I0;7;",
+       "0;7;APPLE;2;3800000000017;1.50;2;3;44;"},
       {"KL-200", "W0;5;5;BREAD;1.20;3;2;7;1;;;12345;67890123;", "R0;5;",
        "0;5;5;BREAD;1.20;0;2;7;1;3;0;12345;67890123;"},
       {"KL-200 Extra", "W5;1;0;;1;;1;2;3;", "R5;1;", "5;1;1;0;0;1;0;1;2;3;"},

@@ -170,7 +170,8 @@ TEST(SimPacing, BytesTakeTheirWireTimeBothWays) {
   EXPECT_GE(elapsed, (4 + r.raw.size()) * byteTime);
   EXPECT_LT(elapsed, seconds(3));
 
-  ASSERT_TRUE(sim.WaitUntil([&] { return sim.Trace().bytesToServer == r.raw.size(); }, milliseconds(kWaitMs)));
+  ASSERT_TRUE(
+      sim.WaitUntil([&] { return sim.Trace().bytesToServer == r.raw.size(); }, milliseconds(kWaitMs)));
   const LineTrace trace = sim.Trace();
   const auto byteUs = duration_cast<microseconds>(byteTime).count();
   int64_t lastHeard = -1;

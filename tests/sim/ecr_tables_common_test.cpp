@@ -183,9 +183,9 @@ TEST_F(EcrClock, ReadsTheHostTimeUntilSetThenRunsOnFromTheSetTime) {
 }
 
 TEST_F(EcrClock, RefusesDatesAndTimesThatDoNotExist) {
-  for (const std::string bad : {"W7;1;29;02;27;10;00;", "W7;1;31;04;26;10;00;", "W7;1;00;01;26;10;00;",
-                                "W7;1;01;13;26;10;00;", "W7;1;01;01;26;24;00;", "W7;1;01;01;26;10;60;",
-                                "W7;1;01;01;26;10;", "W7;2;01;01;26;10;00;"}) {
+  for (const std::string bad :
+       {"W7;1;29;02;27;10;00;", "W7;1;31;04;26;10;00;", "W7;1;00;01;26;10;00;", "W7;1;01;13;26;10;00;",
+        "W7;1;01;01;26;24;00;", "W7;1;01;01;26;10;60;", "W7;1;01;01;26;10;", "W7;2;01;01;26;10;00;"}) {
     EXPECT_EQ(store.Answer(1, bad), "E;") << bad;
   }
   EXPECT_EQ(store.Answer(1, "R7;1;"), "7;1;15;12;26;10;20;");
@@ -206,7 +206,8 @@ TEST(EcrModels, RegistryOrderAndLookup) {
   EXPECT_EQ(FindModelLayout("0"), nullptr);
   EXPECT_EQ(FindModelLayout("20"), nullptr);
   EXPECT_EQ(FindModelLayout("KL-300"), nullptr);
-  for (std::size_t i = 0; i < EcrModels().size(); ++i) EXPECT_EQ(EcrModels()[i].number, static_cast<int>(i) + 1);
+  for (std::size_t i = 0; i < EcrModels().size(); ++i)
+    EXPECT_EQ(EcrModels()[i].number, static_cast<int>(i) + 1);
 }
 
 }  // namespace

@@ -17,9 +17,9 @@ namespace {
 TEST(EcrTablesFile, SaveThenLoadGivesTheSameAnswers) {
   TempDir dir;
   const std::string path = (dir / "shop.tables").string();
-  const std::vector<std::string> reads = {"R2;2;",  "R6;1;",  "R6;3;",  "R4;3;", "R1;1;", "R5;1;",
-                                          "R8;2;",  "R37;4;", "I0;1;",  "I0;6;", "I0;13;", "T0;1;",
-                                          "R3;1;",  "R10;2;", "R11;1;", "R12;2;"};
+  const std::vector<std::string> reads = {"R2;2;", "R6;1;",  "R6;3;",  "R4;3;", "R1;1;",  "R5;1;",
+                                          "R8;2;", "R37;4;", "I0;1;",  "I0;6;", "I0;13;", "T0;1;",
+                                          "R3;1;", "R10;2;", "R11;1;", "R12;2;"};
   std::vector<std::string> before;
   const std::time_t now = std::time(nullptr);
   const auto fixedTime = [now] { return now; };
@@ -27,10 +27,10 @@ TEST(EcrTablesFile, SaveThenLoadGivesTheSameAnswers) {
     EcrTableStore store(*FindModelLayout("KL-200"));
     store.SetTimeSource(fixedTime);
     store.SetModel(4, *FindModelLayout("VX-25RS"));
-    for (const std::string w : {"W2;2;ANNA;1234;", "W6;1;ANNA'S SHOP;", "W6;3;;", "W4;3;1;7.5;",
-                                "W1;1;4;1;1;1;1;1;1;1;6;1;1;1;1;1;1;1;1;1;1;1;", "W5;1;;;;0;;;;;",
-                                "W8;2;BANK CARD;", "W37;4;29;", "W0;5;BREAD;1;;1.50;0;2;1;;",
-                                "W0;12;MILK;2;3800001;0.99;1;1;2;;"}) {
+    for (const std::string w :
+         {"W2;2;ANNA;1234;", "W6;1;ANNA'S SHOP;", "W6;3;;", "W4;3;1;7.5;",
+          "W1;1;4;1;1;1;1;1;1;1;6;1;1;1;1;1;1;1;1;1;1;1;", "W5;1;;;;0;;;;;", "W8;2;BANK CARD;", "W37;4;29;",
+          "W0;5;BREAD;1;;1.50;0;2;1;;", "W0;12;MILK;2;3800001;0.99;1;1;2;;"}) {
       ASSERT_NE(store.Answer(4, w), "E;") << w;
     }
     ASSERT_TRUE(store.Sell(4, 12, 2500, 1));
@@ -126,7 +126,8 @@ TEST(EcrTablesFile, ABadFileIsRefusedWithItsLineAndChangesNothing) {
     store.Save((dir / "no-such-dir" / "x.tables").string());
     ADD_FAILURE() << "saved into a missing folder";
   } catch (const std::runtime_error& e) {
-    EXPECT_EQ(std::string(e.what()), (dir / "no-such-dir" / "x.tables.tmp").string() + ": No such file or directory");
+    EXPECT_EQ(std::string(e.what()),
+              (dir / "no-such-dir" / "x.tables.tmp").string() + ": No such file or directory");
   }
 }
 

@@ -29,8 +29,8 @@ TEST(EcrItemLines, LinesReadTheirDefaultsAndKeepWhatIsWritten) {
       // An empty line as the page writes it.
       {"W0;7;0; ;0.00;0;1;1;2;0;0;0;0;", "0;7;"},
       {"R0;7;", "0;7;0; ;0.00;0;1;1;2;0;0;0;0;"},
-      {"W0;8;15;BREAD;1.5;0;3;4;9;1;0;0;1;", "E;"},     // VAT group 9
-      {"W0;8;15;BREAD;1000000;0;3;4;2;1;0;0;1;", "E;"}, // price too high
+      {"W0;8;15;BREAD;1.5;0;3;4;9;1;0;0;1;", "E;"},      // VAT group 9
+      {"W0;8;15;BREAD;1000000;0;3;4;2;1;0;0;1;", "E;"},  // price too high
       {"W0;8;15;BREAD;x;0;3;4;2;1;0;0;1;", "E;"},
       {"W0;2501;15;BREAD;1;0;3;4;2;1;0;0;1;", "E;"},
       {"R0;8;", "0;8;0;;0.00;0;1;1;2;0;0;;;"},
@@ -95,9 +95,9 @@ TEST_F(EcrItemDatabase, ReadNextWalksInPluOrderAndEndsWithD) {
 TEST_F(EcrItemDatabase, WritesCheckTheirFieldsAndOverwriteAnItem) {
   EXPECT_EQ(store.Answer(1, "W0;5;ROLL;2;;0.30;1;1;1;;"), "0;5;");
   EXPECT_EQ(store.Answer(1, "I0;5;"), "0;5;ROLL;2;;0.30;1;1;1;");
-  for (const std::string bad : {"W0;0;X;2;;1.00;1;1;1;;", "W0;10000000000000000;X;2;;1.00;1;1;1;;",
-                                "W0;6;X;9;;1.00;1;1;1;;", "W0;6;X;2;;1.00;3;1;1;;", "W0;6;X;2;;-1;1;1;1;;",
-                                "W0;x;X;2;;1.00;1;1;1;;"}) {
+  for (const std::string bad :
+       {"W0;0;X;2;;1.00;1;1;1;;", "W0;10000000000000000;X;2;;1.00;1;1;1;;", "W0;6;X;9;;1.00;1;1;1;;",
+        "W0;6;X;2;;1.00;3;1;1;;", "W0;6;X;2;;-1;1;1;1;;", "W0;x;X;2;;1.00;1;1;1;;"}) {
     EXPECT_EQ(store.Answer(1, bad), "E;") << bad;
   }
   EXPECT_EQ(Walk(), (std::vector<std::string>{"5", "12", "1234567890123456"}));
@@ -119,7 +119,8 @@ TEST_F(EcrItemDatabase, DeleteOneAndDeleteAll) {
 TEST(EcrItemDatabaseSize, ANewItemPastTheCapacityIsRefused) {
   auto store = StoreOf("VX-2000RS");
   for (int plu = 1; plu <= 2500; ++plu) {
-    ASSERT_EQ(store.Answer(1, "W0;" + std::to_string(plu) + ";A;2;;1.00;1;1;1;;"), "0;" + std::to_string(plu) + ";");
+    ASSERT_EQ(store.Answer(1, "W0;" + std::to_string(plu) + ";A;2;;1.00;1;1;1;;"),
+              "0;" + std::to_string(plu) + ";");
   }
   EXPECT_EQ(store.Answer(1, "W0;2501;A;2;;1.00;1;1;1;;"), "E;");
   EXPECT_EQ(store.Answer(1, "W0;2500;B;2;;1.00;1;1;1;;"), "0;2500;");
@@ -128,10 +129,10 @@ TEST(EcrItemDatabaseSize, ANewItemPastTheCapacityIsRefused) {
 }
 
 TEST_F(EcrItemDatabase, ItemReportWalksSoldItemsThenNextGoesOnFromTheLast) {
-  ASSERT_TRUE(store.Sell(1, 12, 3000, 1));   // 3 x 0.99
+  ASSERT_TRUE(store.Sell(1, 12, 3000, 1));               // 3 x 0.99
   ASSERT_TRUE(store.Sell(1, 1234567890123456, 500, 2));  // 0.5 x 10.00
-  EXPECT_FALSE(store.Sell(1, 99, 1000, 1));  // no such item
-  EXPECT_FALSE(store.Sell(1, 5, 1000, 31));  // no such operator
+  EXPECT_FALSE(store.Sell(1, 99, 1000, 1));              // no such item
+  EXPECT_FALSE(store.Sell(1, 5, 1000, 31));              // no such operator
   // PLU in field 2, quantity in 11, total in 12; item 5 has not sold.
   EXPECT_EQ(store.Answer(1, "T0;1;"), "0;12;MILK;2;3800001;0.99;1;1;2;0;3.000;2.97;");
   EXPECT_EQ(store.Answer(1, "1001;"), "0;1234567890123456;LONG;2;;10.00;2;1;1;0;0.500;5.00;");

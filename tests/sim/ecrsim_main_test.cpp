@@ -112,8 +112,8 @@ std::string LinePathOf(EcrsimProcess& sim) {
 }
 
 TEST(EcrsimProgram, OnlineBlocksGoOutInOrderThenThePollBlock) {
-  EcrsimProcess sim({"--ecrs", "3", "--online", "3:12345678;0;0;1;", "--online",
-                     "7:12345678;0;G;2;", "--online", "3:12345678;0;2;5;1000;250;"});
+  EcrsimProcess sim({"--ecrs", "3", "--online", "3:12345678;0;0;1;", "--online", "7:12345678;0;G;2;",
+                     "--online", "3:12345678;0;2;5;1000;250;"});
   const std::string path = LinePathOf(sim);
   ASSERT_FALSE(path.empty());
   SlaveEnd slave;

@@ -31,7 +31,7 @@ TEST(FrameScanner, PicksFramesOutOfTheByteStream) {
     const char* name;
     std::string bytes;
     std::vector<Seen> expected;
-  // clang-format off
+    // clang-format off
   } cases[] = {
       {"take 07", "\x11\x11" "07", {{F::Take, 7}}},
       {"take 99 after a third 11", "\x11\x11\x11" "99", {{F::Take, 99}}},

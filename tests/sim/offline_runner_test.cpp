@@ -10,7 +10,8 @@ namespace {
 
 using test::TempDir;
 
-void MakeFile(const std::filesystem::path& folder, const std::string& name, const std::vector<std::string>& lines) {
+void MakeFile(const std::filesystem::path& folder, const std::string& name,
+              const std::vector<std::string>& lines) {
   std::filesystem::create_directories(folder);
   std::string text;
   for (const auto& l : lines) text += l + "\r\n";
@@ -75,7 +76,8 @@ TEST(OfflineRunner, ReadsTheItemDatabaseAndFindsOnlyItsOwnSets) {
   TempDir dir;
   MakeFile(dir.path(), "PLU_000001.TXT", {"W0;7;APPLE;2;0;1.50;0;1;1;", "W0;3;PEAR;2;0;2.00;0;1;1;"});
   MakeFile(dir.path(), "RI_000001.TXT", {"R0;0;"});
-  MakeFile(dir.path(), "CMD_PRG_000001.CMD", {"LOGNR=01;", "EXEC=PLU_000001.TXT;;", "RESP=RSP_PRG_000001.RSP;"});
+  MakeFile(dir.path(), "CMD_PRG_000001.CMD",
+           {"LOGNR=01;", "EXEC=PLU_000001.TXT;;", "RESP=RSP_PRG_000001.RSP;"});
   MakeFile(dir.path(), "CMD_RPT_000001.CMD",
            {"LOGNR=01;", "EXEC=RI_000001.TXT;RI_R_000001.RI;", "RESP=RSP_RPT_000001.RSP;"});
   EcrTableStore tables(*FindModelLayout("KL-200 Extra"));

@@ -27,9 +27,8 @@ struct Expected {
   int code;
 };
 constexpr Expected kHandling[] = {
-    {'0', 1, 128}, {'1', 1, 129}, {'2', 1, 134}, {'4', 11, 128}, {'7', 1, 132},
-    {'8', 9, 128}, {'9', 9, 129}, {'B', 1, 130}, {'D', 9, 130},  {'E', 9, 131},
-    {'F', 1, 133}, {'G', 1, 128},
+    {'0', 1, 128}, {'1', 1, 129}, {'2', 1, 134}, {'4', 11, 128}, {'7', 1, 132}, {'8', 9, 128},
+    {'9', 9, 129}, {'B', 1, 130}, {'D', 9, 130}, {'E', 9, 131},  {'F', 1, 133}, {'G', 1, 128},
 };
 const std::set<int> kReceiptCodes{135, 136, 137, 138, 139, 140, 141, 142, 143, 146};
 const std::set<int> kOpenReceiptCodes{135, 138, 140};
@@ -55,8 +54,8 @@ class ScriptAgainstServer : public EcrMessagesTest {
 
   void ExpectCleanLog() {
     const std::string log = LogText();
-    for (const char* bad : {"Invalid block", "Unknown message", "Repeated block", "Unknown COP",
-                            "EXCEPTION"}) {
+    for (const char* bad :
+         {"Invalid block", "Unknown message", "Repeated block", "Unknown COP", "EXCEPTION"}) {
       EXPECT_EQ(log.find(bad), std::string::npos) << log;
     }
   }

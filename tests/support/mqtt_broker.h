@@ -39,10 +39,14 @@ class MosquittoBroker {
     const auto conf = dir_ / "mosquitto.conf";
     // No limit on what waits for a subscriber or is in flight to it: the tests count every
     // message, the benchmark measures the bridge and not the subscriber's round trips.
-    WriteFile(conf, "max_queued_messages 0\nmax_inflight_messages 0\n" + globalConf + "listener " + std::to_string(port_) + " 127.0.0.1\n" + listenerConf +
-                        "persistence true\npersistence_location " + (dir_ / "mosquitto").string() + "/\nuser root\n");
-    process_ = std::make_unique<ChildProcess>("/usr/sbin/mosquitto", std::vector<std::string>{"-c", conf.string()});
-    if (!process_->WaitForLine(" running", 10000)) throw std::runtime_error("mosquitto did not start:\n" + process_->Output());
+    WriteFile(conf, "max_queued_messages 0\nmax_inflight_messages 0\n" + globalConf + "listener " +
+                        std::to_string(port_) + " 127.0.0.1\n" + listenerConf +
+                        "persistence true\npersistence_location " + (dir_ / "mosquitto").string() +
+                        "/\nuser root\n");
+    process_ =
+        std::make_unique<ChildProcess>("/usr/sbin/mosquitto", std::vector<std::string>{"-c", conf.string()});
+    if (!process_->WaitForLine(" running", 10000))
+      throw std::runtime_error("mosquitto did not start:\n" + process_->Output());
   }
   // The exit status (0 for a clean stop), or 0 when it was not running.
   int Stop() {
@@ -72,7 +76,8 @@ struct Received {
 // A QoS 1 subscriber to a topic filter with a session that outlives its connection.
 class Subscriber {
  public:
-  explicit Subscriber(uint16_t port, const std::string& filter = "tillhub/#", const std::string& id = "bridge-test-subscriber")
+  explicit Subscriber(uint16_t port, const std::string& filter = "tillhub/#",
+                      const std::string& id = "bridge-test-subscriber")
       : filter_(filter) {
     mosq_ = mosquitto_new(id.c_str(), false, this);
     mosquitto_reconnect_delay_set(mosq_, 1, 1, false);
@@ -84,7 +89,9 @@ class Subscriber {
     });
     mosquitto_message_callback_set(mosq_, [](mosquitto*, void* self, const mosquitto_message* m) {
       auto* me = static_cast<Subscriber*>(self);
-      Received r{m->topic, nlohmann::json::parse(std::string(static_cast<const char*>(m->payload), std::size_t(m->payloadlen))),
+      Received r{m->topic,
+                 nlohmann::json::parse(
+                     std::string(static_cast<const char*>(m->payload), std::size_t(m->payloadlen))),
                  TickUs()};
       std::lock_guard guard(me->lock_);
       me->ids_.insert(r.doc["event_id"].get<std::string>());

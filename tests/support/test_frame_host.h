@@ -45,8 +45,7 @@ class TestFrameHost : public IFrameHost, public MessageBoxHelper {
   void TableChanged() override { ++tableChanges; }
   bool PagesOutliveActions() const override { return pagesOutliveActions; }
 
-  MessageResult Show(std::string_view text, int kind, MessageButtons buttons,
-                     std::string_view) override {
+  MessageResult Show(std::string_view text, int kind, MessageButtons buttons, std::string_view) override {
     messages.push_back(std::string(text));
     kinds.push_back(kind);
     if (buttons == MessageButtons::Ok) return MessageResult::Ok;

@@ -32,8 +32,7 @@ std::optional<std::string> CliFrameHost::OpenFileName(const TFileDialogRequest&)
 
 std::optional<std::string> CliFrameHost::InputText(const std::string&, const std::string& prompt,
                                                    const std::string&) {
-  if (nextArg_ >= args_.size())
-    throw ECliUsage(action_ + " needs a VALUE argument (" + prompt + ")");
+  if (nextArg_ >= args_.size()) throw ECliUsage(action_ + " needs a VALUE argument (" + prompt + ")");
   return args_[nextArg_++];
 }
 
@@ -58,7 +57,8 @@ void CliFrameHost::SetItemLinesCount(int count) {
 
 MessageResult CliFrameHost::Show(std::string_view text, int kind, MessageButtons buttons, std::string_view) {
   if (buttons == MessageButtons::YesNo) {
-    if (!yes_) throw ECliQuestionRefused("The page asks \"" + std::string(text) + "\": give --yes to answer Yes");
+    if (!yes_)
+      throw ECliQuestionRefused("The page asks \"" + std::string(text) + "\": give --yes to answer Yes");
     err_ << text << " -> Yes (--yes)\n";
     return MessageResult::Yes;
   }

@@ -36,26 +36,38 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args) {
       if (i + 1 >= args.size()) throw ECliUsage("Option " + a + " needs a value");
       return args[++i];
     };
-    if (a == "--help" || a == "-h") o.Help = true;
-    else if (a == "--version") o.Version = true;
-    else if (a == "--yes" || a == "-y") o.Yes = true;
-    else if (a == "--password-stdin") o.PasswordStdin = true;
-    else if (a == "--quiet" || a == "-q") o.Quiet = true;
-    else if (a == "--home") o.Home = value();
-    else if (a == "--model") o.Model = value();
-    else if (a == "--ecr") o.Ecr = value();
-    else if (a == "--server") o.Server = value();
-    else if (a == "-i") o.InputCsv = value();
-    else if (a == "-o") o.OutputCsv = value();
-    else if (a == "--rows") o.Rows = value();
+    if (a == "--help" || a == "-h")
+      o.Help = true;
+    else if (a == "--version")
+      o.Version = true;
+    else if (a == "--yes" || a == "-y")
+      o.Yes = true;
+    else if (a == "--password-stdin")
+      o.PasswordStdin = true;
+    else if (a == "--quiet" || a == "-q")
+      o.Quiet = true;
+    else if (a == "--home")
+      o.Home = value();
+    else if (a == "--model")
+      o.Model = value();
+    else if (a == "--ecr")
+      o.Ecr = value();
+    else if (a == "--server")
+      o.Server = value();
+    else if (a == "-i")
+      o.InputCsv = value();
+    else if (a == "-o")
+      o.OutputCsv = value();
+    else if (a == "--rows")
+      o.Rows = value();
     else if (a == "--give-up-after") {
       const std::string text = value();
       const auto seconds = ReadUnsigned(text);
       if (!seconds || *seconds > 86400)
         throw ECliUsage("--give-up-after needs a number of seconds from 0 to 86400, not \"" + text + "\"");
       o.GiveUpAfterSeconds = int(*seconds);
-    }
-    else throw ECliUsage("Unknown option " + a + " (see --help)");
+    } else
+      throw ECliUsage("Unknown option " + a + " (see --help)");
   }
   // A bad row list is the command line's fault whatever the action: refused before any work.
   if (!o.Rows.empty()) ParseRowList(o.Rows);

@@ -15,21 +15,21 @@ class ECliUsage : public std::runtime_error {
 };
 
 struct CliOptions {
-  std::string Home;                 // --home DIR
-  std::string Model;                // --model NAME or number
-  std::string Ecr;                  // --ecr N (checked as the logical number)
-  std::string Server;               // --server HOST[:PORT]
-  bool PasswordStdin = false;       // --password-stdin
-  bool Yes = false;                 // --yes
-  bool Quiet = false;               // --quiet: no progress and no summary
-  bool Help = false;                // --help / -h
-  bool Version = false;             // --version
-  std::string Page;                 // first word: a page name, "models", or an offline verb
-  std::string Action;               // second word
-  std::vector<std::string> Args;    // the rest, in order: answers to the page's file and input boxes
-  std::string InputCsv;             // -i FILE
-  std::string OutputCsv;            // -o FILE
-  std::string Rows;                 // --rows 1,3,7-9
+  std::string Home;               // --home DIR
+  std::string Model;              // --model NAME or number
+  std::string Ecr;                // --ecr N (checked as the logical number)
+  std::string Server;             // --server HOST[:PORT]
+  bool PasswordStdin = false;     // --password-stdin
+  bool Yes = false;               // --yes
+  bool Quiet = false;             // --quiet: no progress and no summary
+  bool Help = false;              // --help / -h
+  bool Version = false;           // --version
+  std::string Page;               // first word: a page name, "models", or an offline verb
+  std::string Action;             // second word
+  std::vector<std::string> Args;  // the rest, in order: answers to the page's file and input boxes
+  std::string InputCsv;           // -i FILE
+  std::string OutputCsv;          // -o FILE
+  std::string Rows;               // --rows 1,3,7-9
   int GiveUpAfterSeconds = kDefaultGiveUpAfterSeconds;  // --give-up-after SECONDS; 0: never
   static constexpr int kDefaultGiveUpAfterSeconds = 60;
 };

@@ -101,12 +101,14 @@ SnapshotManifest SnapshotEcr(const EcrJobContext& c, int ecr, const std::filesys
     page.Page = name;
     page.Writable = p.Frame->FindAction("write") && name != kClockPage;
     if (StopSignalScope::Received() || (!readAny && failedInARow >= 2)) {
-      page.Error = StopSignalScope::Received() ? "not read: stopped by " + StopSignalName(StopSignalScope::Received())
-                                               : "not tried: " + *firstError;
+      page.Error = StopSignalScope::Received()
+                       ? "not read: stopped by " + StopSignalName(StopSignalScope::Received())
+                       : "not tried: " + *firstError;
       m.Pages.push_back(std::move(page));
       continue;
     }
-    if (c.Style != ProgressStyle::Quiet) *c.Err << "ECR " << ecr << ": reading " << name << '\n' << std::flush;
+    if (c.Style != ProgressStyle::Quiet)
+      *c.Err << "ECR " << ecr << ": reading " << name << '\n' << std::flush;
     std::optional<std::string> error = pages.Run(*p.Frame, "read");
     if (!error) {
       try {
@@ -165,11 +167,13 @@ std::vector<PageResult> RestoreEcr(const EcrJobContext& c, int ecr, const std::f
         r.Result = OneLine(e.what());
       }
       if (r.Result.empty() && Sha256Hex(bytes) != page.Sha256) {
-        r.Result = path + " changed since the snapshot (its SHA-256 is not the manifest's); write it with push if "
-                          "the change is meant";
+        r.Result = path +
+                   " changed since the snapshot (its SHA-256 is not the manifest's); write it with push if "
+                   "the change is meant";
       }
       if (r.Result.empty()) {
-        if (c.Style != ProgressStyle::Quiet) *c.Err << "ECR " << ecr << ": writing " << page.Page << '\n' << std::flush;
+        if (c.Style != ProgressStyle::Quiet)
+          *c.Err << "ECR " << ecr << ": writing " << page.Page << '\n' << std::flush;
         try {
           logic.LoadPage(i, path);
           r.Rows = long(logic.Pages()[i].Frame->MemTable.RecordCount());
@@ -222,7 +226,8 @@ void NormalisePageFile(const EcrJobContext& c, const std::string& page, const st
   std::filesystem::create_directories(folder);
   EcrPages pages(c, c.Settings.EcrLogNo, false);
   TfmMainLogic& logic = pages.Logic();
-  if (!logic.BuildPage(page)) throw ECliUsage("The model " + std::string(logic.Model().Name) + " has no page \"" + page + "\"");
+  if (!logic.BuildPage(page))
+    throw ECliUsage("The model " + std::string(logic.Model().Name) + " has no page \"" + page + "\"");
   logic.LoadPage(0, csvPath);
   SnapshotManifest m;
   m.Ecr = c.Settings.EcrLogNo;

@@ -5,7 +5,8 @@
 namespace till::prog {
 
 bool IsFleetVerb(const std::string& word) {
-  return word == "snapshot" || word == "diff" || word == "restore" || word == "push" || word == "fleet-password";
+  return word == "snapshot" || word == "diff" || word == "restore" || word == "push" ||
+         word == "fleet-password";
 }
 
 FleetOptions ParseFleetOptions(const std::vector<std::string>& args) {
@@ -19,8 +20,10 @@ FleetOptions ParseFleetOptions(const std::vector<std::string>& args) {
       return args[++i];
     };
     if (onlyWords || a.empty() || a[0] != '-' || a == "-") {
-      if (o.Verb.empty()) o.Verb = a;
-      else o.Words.push_back(a);
+      if (o.Verb.empty())
+        o.Verb = a;
+      else
+        o.Words.push_back(a);
     } else if (a == "--") {
       onlyWords = true;
     } else if (a == "--ecr") {
@@ -40,7 +43,8 @@ FleetOptions ParseFleetOptions(const std::vector<std::string>& args) {
     } else {
       // The global options, read by the page commands' own parser.
       rest.push_back(a);
-      if (a == "--home" || a == "--model" || a == "--server" || a == "--give-up-after") rest.push_back(value());
+      if (a == "--home" || a == "--model" || a == "--server" || a == "--give-up-after")
+        rest.push_back(value());
     }
   }
   o.Global = ParseCliOptions(rest);

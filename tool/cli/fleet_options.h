@@ -11,15 +11,15 @@ namespace till::prog {
 bool IsFleetVerb(const std::string& word);
 
 struct FleetOptions {
-  CliOptions Global;             // --home, --model, --server, --password-stdin, --yes, --quiet, ...
+  CliOptions Global;  // --home, --model, --server, --password-stdin, --yes, --quiet, ...
   std::string Verb;
   std::vector<std::string> Words;  // after the verb: snapshot folders, a page name, a password name
-  std::string Ecrs;              // --ecr LIST
-  std::string To;                // --to DIR
-  std::string Fleet;             // --fleet FILE
-  std::string InputCsv;          // -i FILE
-  bool Json = false;             // --json
-  bool DryRun = false;           // --dry-run
+  std::string Ecrs;                // --ecr LIST
+  std::string To;                  // --to DIR
+  std::string Fleet;               // --fleet FILE
+  std::string InputCsv;            // -i FILE
+  bool Json = false;               // --json
+  bool DryRun = false;             // --dry-run
 };
 
 // Options may stand before or after the verb. Throws ECliUsage.

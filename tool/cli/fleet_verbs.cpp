@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include <istream>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <ostream>
 #include <sstream>
 
@@ -32,7 +32,8 @@ class ScratchFolder {
  public:
   ScratchFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "tillprog-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("Cannot create a temporary folder: " + std::string(std::strerror(errno)));
+    if (!mkdtemp(pattern.data()))
+      throw std::runtime_error("Cannot create a temporary folder: " + std::string(std::strerror(errno)));
     path_ = pattern;
   }
   ~ScratchFolder() {
@@ -66,7 +67,8 @@ std::vector<int> EcrNumbers(const EcrList& list, const EcrJobContext& c) {
   } catch (const EBlockSockException& e) {
     throw std::runtime_error("Cannot ask the server at " + server + " for its ECRs: " + e.what());
   }
-  if (!served) throw ECliUsage("the server at " + server + " does not list its ECRs; name them with --ecr 1-20");
+  if (!served)
+    throw ECliUsage("the server at " + server + " does not list its ECRs; name them with --ecr 1-20");
   if (served->empty()) throw ECliUsage("the server at " + server + " serves no ECRs");
   return *served;
 }
@@ -79,7 +81,9 @@ EcrJobContext Context(const FleetOptions& o, std::istream& in, std::ostream& err
   ApplyOverrides(c.Settings, o.Global, in);
   c.Env = &env;
   c.Err = &err;
-  c.Style = o.Global.Quiet ? ProgressStyle::Quiet : env.ErrIsTerminal ? ProgressStyle::Redraw : ProgressStyle::Lines;
+  c.Style = o.Global.Quiet      ? ProgressStyle::Quiet
+            : env.ErrIsTerminal ? ProgressStyle::Redraw
+                                : ProgressStyle::Lines;
   c.Yes = o.Global.Yes;
   c.GiveUpAfterSeconds = o.Global.GiveUpAfterSeconds;
   return c;
@@ -98,7 +102,8 @@ std::filesystem::path EcrFolder(const std::filesystem::path& dir, int ecr) {
   return dir / ("ECR" + std::to_string(ecr));
 }
 
-int Snapshot(const FleetOptions& o, std::istream& in, std::ostream& out, std::ostream& err, const CliEnvironment& env) {
+int Snapshot(const FleetOptions& o, std::istream& in, std::ostream& out, std::ostream& err,
+             const CliEnvironment& env) {
   if (o.To.empty()) throw ECliUsage("snapshot needs --to DIR");
   if (!o.Words.empty()) throw ECliUsage("snapshot takes no argument \"" + o.Words.front() + "\"");
   const EcrList list = CheckedEcrList(o);
@@ -106,7 +111,8 @@ int Snapshot(const FleetOptions& o, std::istream& in, std::ostream& out, std::os
   const std::vector<int> ecrs = EcrNumbers(list, c);
   int failedEcrs = 0;
   for (int ecr : ecrs) {
-    const SnapshotManifest m = SnapshotEcr(c, ecr, std::filesystem::path(o.To) / ("ECR" + std::to_string(ecr)));
+    const SnapshotManifest m =
+        SnapshotEcr(c, ecr, std::filesystem::path(o.To) / ("ECR" + std::to_string(ecr)));
     long read = 0, failed = 0;
     for (const SnapshotPage& p : m.Pages) (p.Error ? failed : read)++;
     out << "ECR " << ecr << ": " << read << " pages read";
@@ -116,13 +122,14 @@ int Snapshot(const FleetOptions& o, std::istream& in, std::ostream& out, std::os
     if (StopSignalScope::Received()) break;
   }
   if (const int stopped = StoppedStatus(err)) return stopped;
-  if (failedEcrs) err << "tillprog-cli: " << failedEcrs << " of " << ecrs.size() << " ECRs were not read whole\n";
+  if (failedEcrs)
+    err << "tillprog-cli: " << failedEcrs << " of " << ecrs.size() << " ECRs were not read whole\n";
   return failedEcrs ? 1 : 0;
 }
 
 // Reads the ECR's pages the snapshot holds into a scratch folder and compares.
-EcrDiff DiffWithLive(const EcrJobContext& base, int ecr, const std::filesystem::path& snapshotFolder, bool writableOnly,
-                     const std::filesystem::path& scratch) {
+EcrDiff DiffWithLive(const EcrJobContext& base, int ecr, const std::filesystem::path& snapshotFolder,
+                     bool writableOnly, const std::filesystem::path& scratch) {
   SnapshotManifest m;
   try {
     m = ReadManifest(snapshotFolder);
@@ -157,14 +164,18 @@ EcrDiff DiffWithLive(const EcrJobContext& base, int ecr, const std::filesystem::
 }
 
 int PrintDiff(const FleetOptions& o, const SnapshotDiff& diff, std::ostream& out) {
-  if (o.Json) out << DiffToJson(diff);
-  else PrintDiffText(out, diff);
+  if (o.Json)
+    out << DiffToJson(diff);
+  else
+    PrintDiffText(out, diff);
   return diff.HasProblems() ? 2 : diff.Equal() ? 0 : 1;
 }
 
-int Diff(const FleetOptions& o, std::istream& in, std::ostream& out, std::ostream& err, const CliEnvironment& env) {
+int Diff(const FleetOptions& o, std::istream& in, std::ostream& out, std::ostream& err,
+         const CliEnvironment& env) {
   if (o.Words.size() == 2) {
-    if (!o.Ecrs.empty()) throw ECliUsage("diff A B compares two snapshots; --ecr goes with diff DIR --ecr LIST");
+    if (!o.Ecrs.empty())
+      throw ECliUsage("diff A B compares two snapshots; --ecr goes with diff DIR --ecr LIST");
     const SnapshotDiff diff = DiffSnapshots(o.Words[0], o.Words[1], o.Words[0], o.Words[1]);
     return PrintDiff(o, diff, out);
   }
@@ -182,7 +193,8 @@ int Diff(const FleetOptions& o, std::istream& in, std::ostream& out, std::ostrea
   return PrintDiff(o, diff, out);
 }
 
-int Restore(const FleetOptions& o, std::istream& in, std::ostream& out, std::ostream& err, const CliEnvironment& env) {
+int Restore(const FleetOptions& o, std::istream& in, std::ostream& out, std::ostream& err,
+            const CliEnvironment& env) {
   if (o.Words.size() != 1) throw ECliUsage("restore needs one snapshot folder: restore DIR --ecr LIST");
   const EcrList list = CheckedEcrList(o);
   const EcrJobContext c = Context(o, in, err, env);
@@ -215,7 +227,8 @@ int Restore(const FleetOptions& o, std::istream& in, std::ostream& out, std::ost
   return AllOk(results) ? 0 : 1;
 }
 
-int Push(const FleetOptions& o, std::istream& in, std::ostream& out, std::ostream& err, const CliEnvironment& env) {
+int Push(const FleetOptions& o, std::istream& in, std::ostream& out, std::ostream& err,
+         const CliEnvironment& env) {
   if (o.Words.size() != 1) throw ECliUsage("push needs one PAGE: push PAGE -i FILE.csv --ecr LIST");
   if (o.InputCsv.empty()) throw ECliUsage("push needs the page file: -i FILE.csv");
   const EcrList list = CheckedEcrList(o);
@@ -254,7 +267,8 @@ int Push(const FleetOptions& o, std::istream& in, std::ostream& out, std::ostrea
 int FleetPassword(const FleetOptions& o, std::istream& in, std::ostream& err, const CliEnvironment& env) {
   if (o.Words.size() != 1) throw ECliUsage("fleet-password needs one NAME");
   std::string line;
-  if (!std::getline(in, line)) throw ECliUsage("fleet-password reads the password from standard input (one line)");
+  if (!std::getline(in, line))
+    throw ECliUsage("fleet-password reads the password from standard input (one line)");
   if (!line.empty() && line.back() == '\r') line.pop_back();
   const std::string ini = IniPathFor(o.Global, env);
   StoreFleetPassword(ini, o.Words[0], line);
@@ -264,7 +278,12 @@ int FleetPassword(const FleetOptions& o, std::istream& in, std::ostream& err, co
 
 // The command line of one shop's copy of the program.
 std::vector<std::string> ShopArgs(const FleetOptions& o, const FleetShop& shop, const std::string& iniDir) {
-  std::vector<std::string> a = {"--home", iniDir, "--server", shop.Server, "--password-stdin", "--give-up-after",
+  std::vector<std::string> a = {"--home",
+                                iniDir,
+                                "--server",
+                                shop.Server,
+                                "--password-stdin",
+                                "--give-up-after",
                                 std::to_string(o.Global.GiveUpAfterSeconds)};
   const std::string model = shop.Model.empty() ? o.Global.Model : shop.Model;
   if (!model.empty()) a.insert(a.end(), {"--model", model});
@@ -292,8 +311,10 @@ int Fleet(const FleetOptions& o, std::ostream& out, std::ostream& err, const Cli
   if ((o.Verb == "restore" || o.Verb == "push") && o.Words.size() != 1)
     throw ECliUsage(o.Verb == "push" ? "push needs one PAGE" : "restore needs one snapshot folder");
   if (o.Verb == "push" && o.InputCsv.empty()) throw ECliUsage("push needs the page file: -i FILE.csv");
-  if (o.Verb == "diff" && (o.Words.empty() || o.Words.size() > 2)) throw ECliUsage("diff needs one or two snapshots");
-  if (env.ProgramPath.empty()) throw std::runtime_error("This program cannot find itself to run one copy per shop");
+  if (o.Verb == "diff" && (o.Words.empty() || o.Words.size() > 2))
+    throw ECliUsage("diff needs one or two snapshots");
+  if (env.ProgramPath.empty())
+    throw std::runtime_error("This program cannot find itself to run one copy per shop");
   std::vector<FleetShop> shops;
   try {
     shops = ReadFleetFile(o.Fleet);
@@ -305,10 +326,11 @@ int Fleet(const FleetOptions& o, std::ostream& out, std::ostream& err, const Cli
   std::vector<ShopJob> jobs;
   for (const FleetShop& shop : shops) {
     jobs.push_back({shop.Name, [&, shop](ShopStatus& status) {
-                      const std::string password = shop.PasswordRef.empty() ? "" : RevealFleetPassword(ini, shop.PasswordRef);
+                      const std::string password =
+                          shop.PasswordRef.empty() ? "" : RevealFleetPassword(ini, shop.PasswordRef);
                       status.Show("connecting to " + shop.Server);
-                      const ChildResult r = RunChild(env.ProgramPath, ShopArgs(o, shop, iniDir), password + "\n",
-                                                     [&](const std::string& line) {
+                      const ChildResult r = RunChild(env.ProgramPath, ShopArgs(o, shop, iniDir),
+                                                     password + "\n", [&](const std::string& line) {
                                                        if (!line.empty()) status.Show(line);
                                                      });
                       ShopOutcome outcome{r.Status, r.Out, {}};
@@ -319,7 +341,9 @@ int Fleet(const FleetOptions& o, std::ostream& out, std::ostream& err, const Cli
                       return outcome;
                     }});
   }
-  const ProgressStyle style = o.Global.Quiet ? ProgressStyle::Quiet : env.ErrIsTerminal ? ProgressStyle::Redraw : ProgressStyle::Lines;
+  const ProgressStyle style = o.Global.Quiet      ? ProgressStyle::Quiet
+                              : env.ErrIsTerminal ? ProgressStyle::Redraw
+                                                  : ProgressStyle::Lines;
   const std::vector<ShopOutcome> outcomes = RunShops(jobs, err, style);
 
   int worst = 0;
@@ -332,7 +356,9 @@ int Fleet(const FleetOptions& o, std::ostream& out, std::ostream& err, const Cli
       if (outcomes[i].Status == 2 || parsed.is_discarded()) shop["error"] = outcomes[i].Problem;
       all.push_back(std::move(shop));
     }
-    out << nlohmann::json({{"shops", std::move(all)}}).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    out << nlohmann::json({{"shops", std::move(all)}})
+               .dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
+        << '\n';
   } else {
     for (std::size_t i = 0; i < shops.size(); ++i) {
       out << "== " << shops[i].Name << " (" << shops[i].Server << ")\n" << outcomes[i].Output;
@@ -344,7 +370,10 @@ int Fleet(const FleetOptions& o, std::ostream& out, std::ostream& err, const Cli
     const ShopOutcome& r = outcomes[i];
     if (!o.Json || o.Verb != "diff")
       out << shops[i].Name << "  "
-          << (r.Status == 0 ? "ok" : (o.Verb == "diff" && r.Status == 1) ? "different" : "FAILED: " + r.Problem) << '\n';
+          << (r.Status == 0                         ? "ok"
+              : (o.Verb == "diff" && r.Status == 1) ? "different"
+                                                    : "FAILED: " + r.Problem)
+          << '\n';
     if (r.Status != 0 && !(o.Verb == "diff" && r.Status == 1))
       err << "tillprog-cli: shop " << shops[i].Name << " failed: " << r.Problem << '\n';
     worst = std::max(worst, r.Status >= 128 ? 2 : r.Status);

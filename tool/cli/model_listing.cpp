@@ -9,11 +9,12 @@
 namespace till::prog {
 
 const std::vector<std::string>& CliPageNames() {
-  static const std::vector<std::string> names = {
-      "items",         "operators",      "departments",        "cliche",         "payments",
-      "barcode-mask",  "discounts",      "datetime",           "logo",           "configuration",
-      "receipt-format", "alt-currency",  "ecr-registers",      "operator-registers",
-      "groups-report", "stands-report",  "departments-report", "items-report"};
+  static const std::vector<std::string> names = {"items",         "operators",          "departments",
+                                                 "cliche",        "payments",           "barcode-mask",
+                                                 "discounts",     "datetime",           "logo",
+                                                 "configuration", "receipt-format",     "alt-currency",
+                                                 "ecr-registers", "operator-registers", "groups-report",
+                                                 "stands-report", "departments-report", "items-report"};
   return names;
 }
 
@@ -27,8 +28,8 @@ void ListModels(std::ostream& out, const std::function<const TFrameClass*(std::s
       const TFrameClass* frameClass = findClass(model.Frames[std::size_t(i)]);
       if (frameClass && frameClass->FixedItemLines > 0) itemLines = frameClass->FixedItemLines;
     }
-    out << std::setw(2) << m + 1 << "  " << model.Name << "  (item lines " << itemLines
-        << ", line width " << model.LineWidth << ", FTP/SD " << (model.FtpSdPath ? "yes" : "no") << ")\n";
+    out << std::setw(2) << m + 1 << "  " << model.Name << "  (item lines " << itemLines << ", line width "
+        << model.LineWidth << ", FTP/SD " << (model.FtpSdPath ? "yes" : "no") << ")\n";
     for (int i = 0; i < model.FrameCount; ++i) {
       const std::string_view name = model.Frames[std::size_t(i)];
       const TFrameClass* frameClass = findClass(name);

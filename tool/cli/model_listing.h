@@ -3,8 +3,8 @@
 // and class; a class this build does not have is shown as missing.
 #include <functional>
 #include <iosfwd>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tool/shell/frame_class.h"

@@ -88,7 +88,8 @@ TFrameAction& ChooseAction(TfrmBaseFrame& frame, const CliOptions& o) {
   if (!o.Rows.empty()) {
     const TFrameAction* plain = frame.FindAction(id);
     if (!plain || !plain->UsesSelection) {
-      if (frame.FindAction(id + "-selected")) id += "-selected";
+      if (frame.FindAction(id + "-selected"))
+        id += "-selected";
       else if (plain)
         throw ECliUsage(id + " of page " + o.Page + " works on the whole table; --rows does not apply");
     }
@@ -98,10 +99,10 @@ TFrameAction& ChooseAction(TfrmBaseFrame& frame, const CliOptions& o) {
     std::string known;
     for (const TFrameAction& a : frame.Actions()) known += " " + a.Id;
     for (const auto& alias : PageAliases(frame)) known += " " + alias.first;
-    throw ECliUsage("Page " + o.Page + " has no action \"" + o.Action + "\". Actions:" + known + " clear show");
+    throw ECliUsage("Page " + o.Page + " has no action \"" + o.Action + "\". Actions:" + known +
+                    " clear show");
   }
-  if (action->UsesSelection && o.Rows.empty())
-    throw ECliUsage(id + " works on the rows given with --rows");
+  if (action->UsesSelection && o.Rows.empty()) throw ECliUsage(id + " works on the rows given with --rows");
   return *action;
 }
 
@@ -151,7 +152,7 @@ int RunPage(const CliOptions& o, std::istream& in, std::ostream& out, std::ostre
   for (const TFrameClass* c : FrameClasses()) known = known || c->CliPage == o.Page;
   if (!known) throw ECliUsage("Unknown page \"" + o.Page + "\" (see --help)");
 
-  const ProgressStyle style = o.Quiet           ? ProgressStyle::Quiet
+  const ProgressStyle style = o.Quiet             ? ProgressStyle::Quiet
                               : env.ErrIsTerminal ? ProgressStyle::Redraw
                                                   : ProgressStyle::Lines;
   CliFrameHost host(err, o.Args, o.Yes, env.Pictures, style);
@@ -179,7 +180,8 @@ int RunPage(const CliOptions& o, std::istream& in, std::ostream& out, std::ostre
     PrintPageHelp(out, o.Page, frame);
     return 0;
   }
-  if (o.Action.empty()) throw ECliUsage("Page " + o.Page + " needs an ACTION (see tillprog-cli " + o.Page + " --help)");
+  if (o.Action.empty())
+    throw ECliUsage("Page " + o.Page + " needs an ACTION (see tillprog-cli " + o.Page + " --help)");
   host.SetActionName(o.Action);
 
   if (!o.InputCsv.empty()) logic.LoadPage(0, o.InputCsv);
@@ -225,7 +227,8 @@ int RunTillprogCli(const std::vector<std::string>& args, std::istream& in, std::
       settings.LoadSettings(IniPathFor(o, env));
       if (!settings.Warning.empty()) err << "tillprog-cli: warning: " << settings.Warning << '\n';
       ApplyOverrides(settings, o, in);
-      const int status = RunOfflineVerb({args.begin() + std::ptrdiff_t(verb), args.end()}, settings, out, err);
+      const int status =
+          RunOfflineVerb({args.begin() + std::ptrdiff_t(verb), args.end()}, settings, out, err);
       if (const int signal = StopSignalScope::Received()) {
         // A file transfer is not broken off half-way: the stop takes effect once it has ended.
         err << "tillprog-cli: stopped by " << StopSignalName(signal) << " after the transfer in flight\n";

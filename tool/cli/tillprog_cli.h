@@ -2,8 +2,8 @@
 // tillprog-cli without its main(): every page action of Tillprog from a command line.
 #include <functional>
 #include <iosfwd>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tool/cli/cli_frame_host.h"
@@ -12,9 +12,9 @@
 namespace till::prog {
 
 struct CliEnvironment {
-  std::string ProgramDir;  // the settings file lives here unless --home gives another folder
-  std::string ProgramPath;  // this program: a job over a fleet runs one copy of it per shop
-  PictureLoader Pictures;  // decodes pictures for the logo page; none: such actions fail
+  std::string ProgramDir;      // the settings file lives here unless --home gives another folder
+  std::string ProgramPath;     // this program: a job over a fleet runs one copy of it per shop
+  PictureLoader Pictures;      // decodes pictures for the logo page; none: such actions fail
   bool ErrIsTerminal = false;  // progress is redrawn in place on a terminal, plain lines otherwise
   // Page classes by name: the page folders' registry unless a test gives its own.
   std::function<const TFrameClass*(std::string_view)> FindClass = FindFrameClass;

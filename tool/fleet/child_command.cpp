@@ -20,7 +20,8 @@ namespace {
 struct Pipe {
   int fd[2] = {-1, -1};
   Pipe() {
-    if (pipe2(fd, O_CLOEXEC) != 0) throw std::runtime_error(std::string("Cannot create a pipe: ") + std::strerror(errno));
+    if (pipe2(fd, O_CLOEXEC) != 0)
+      throw std::runtime_error(std::string("Cannot create a pipe: ") + std::strerror(errno));
   }
   ~Pipe() {
     for (int f : fd)
@@ -34,7 +35,8 @@ struct Pipe {
 
 }  // namespace
 
-ChildResult RunChild(const std::string& program, const std::vector<std::string>& args, const std::string& input,
+ChildResult RunChild(const std::string& program, const std::vector<std::string>& args,
+                     const std::string& input,
                      const std::function<void(const std::string& line)>& onErrLine) {
   Pipe in, out, err;
   posix_spawn_file_actions_t actions;

@@ -15,7 +15,7 @@ struct ChildResult {
 };
 
 // Throws std::runtime_error with the system's text when the program cannot be started.
-ChildResult RunChild(const std::string& program, const std::vector<std::string>& args, const std::string& input,
-                     const std::function<void(const std::string& line)>& onErrLine);
+ChildResult RunChild(const std::string& program, const std::vector<std::string>& args,
+                     const std::string& input, const std::function<void(const std::string& line)>& onErrLine);
 
 }  // namespace till::prog

@@ -40,7 +40,8 @@ std::vector<std::pair<std::string, std::vector<std::string>>> SectionsAndKeys(st
       if (!seen) sections.push_back({name, {}});
     } else if (!line.empty() && line.front() != ';' && line.front() != '#' && !sections.empty()) {
       const std::size_t eq = line.find('=');
-      if (eq != std::string_view::npos && eq > 0) sections.back().second.emplace_back(Trimmed(line.substr(0, eq)));
+      if (eq != std::string_view::npos && eq > 0)
+        sections.back().second.emplace_back(Trimmed(line.substr(0, eq)));
     }
   }
   return sections;
@@ -58,7 +59,8 @@ std::vector<FleetShop> ParseFleetText(const std::string& text, const std::string
     if (!IsPlainName(name)) throw EFleetFileError(where + "a shop's name is a plain folder name (no '/')");
     for (const std::string& key : keys) {
       if (SameText(key, "Password"))
-        throw EFleetFileError(where + "a clear password has no place in the fleet file; store it with "
+        throw EFleetFileError(where +
+                              "a clear password has no place in the fleet file; store it with "
                               "`tillprog-cli fleet-password NAME` and name it with PasswordRef=NAME");
       if (!SameText(key, "Server") && !SameText(key, "PasswordRef") && !SameText(key, "Ecrs") &&
           !SameText(key, "Model"))
@@ -80,7 +82,8 @@ std::vector<FleetShop> ParseFleetText(const std::string& text, const std::string
 }
 
 std::vector<FleetShop> ReadFleetFile(const std::filesystem::path& path) {
-  if (!std::filesystem::exists(path)) throw EFleetFileError("Fleet file " + path.string() + " does not exist");
+  if (!std::filesystem::exists(path))
+    throw EFleetFileError("Fleet file " + path.string() + " does not exist");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw EFleetFileError("Cannot read fleet file " + path.string() + ": " + std::strerror(errno));
   std::stringstream text;

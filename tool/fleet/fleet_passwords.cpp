@@ -27,12 +27,13 @@ std::string RevealFleetPassword(const std::string& iniPath, const std::string& n
   if (stored.empty()) return {};
   if (!CredentialProtector::IsProtected(stored))
     throw std::runtime_error("The password \"" + name + "\" in " + iniPath +
-                             " is stored in clear text; store it again with `tillprog-cli fleet-password " + name +
-                             "`");
+                             " is stored in clear text; store it again with `tillprog-cli fleet-password " +
+                             name + "`");
   const auto clear = protector.Reveal(stored);
   if (!clear)
-    throw std::runtime_error("The password \"" + name + "\" in " + iniPath + " cannot be opened with the key " +
-                             protector.KeyFile().string() + " (stored by another user or with another key)");
+    throw std::runtime_error("The password \"" + name + "\" in " + iniPath +
+                             " cannot be opened with the key " + protector.KeyFile().string() +
+                             " (stored by another user or with another key)");
   return *clear;
 }
 

@@ -43,18 +43,13 @@ std::vector<std::vector<std::string>> Records(std::string_view bytes) {
         fieldStarted = true;
         quoteLine = line;
         break;
-      case ';':
-        endField();
-        break;
-      case '\r':
-        break;
+      case ';': endField(); break;
+      case '\r': break;
       case '\n':
         endRecord();
         ++line;
         break;
-      default:
-        value += c;
-        fieldStarted = true;
+      default: value += c; fieldStarted = true;
     }
   }
   if (inQuotes) throw std::runtime_error("Line " + std::to_string(quoteLine) + ": a quoted value never ends");

@@ -45,7 +45,8 @@ class Board {
   // second per shop into a pipe, the last time once every shop has ended (however soon that is).
   void Serve() {
     std::unique_lock lock(mutex_);
-    const auto period = style_ == ProgressStyle::Redraw ? std::chrono::milliseconds(250) : std::chrono::seconds(1);
+    const auto period =
+        style_ == ProgressStyle::Redraw ? std::chrono::milliseconds(250) : std::chrono::seconds(1);
     Draw();
     do {
       wake_.wait_for(lock, period, [&] { return ended_ == rows_.size(); });
@@ -111,7 +112,7 @@ std::vector<ShopOutcome> RunShops(const std::vector<ShopJob>& jobs, std::ostream
         outcomes[i] = {2, {}, e.what()};
       }
       const ShopOutcome& o = outcomes[i];
-      board.End(i, o.Status == 0        ? "done"
+      board.End(i, o.Status == 0       ? "done"
                    : o.Problem.empty() ? "ended with exit status " + std::to_string(o.Status)
                                        : o.Problem);
     });

@@ -33,11 +33,13 @@ ChangedCells CompareWithSnapshotPage(const PageRows& snapshot, const PageRows& c
   return cells;
 }
 
-std::vector<PageComparison> CompareWithSnapshot(const std::filesystem::path& ecrFolder, const std::string& model,
-                                                const std::vector<std::pair<std::string, std::string>>& pageTexts) {
+std::vector<PageComparison> CompareWithSnapshot(
+    const std::filesystem::path& ecrFolder, const std::string& model,
+    const std::vector<std::pair<std::string, std::string>>& pageTexts) {
   const SnapshotManifest m = ReadManifest(ecrFolder);
   if (!SameText(m.Model, model))
-    throw std::runtime_error("The snapshot in " + ecrFolder.string() + " is of a " + m.Model + ", not of a " + model);
+    throw std::runtime_error("The snapshot in " + ecrFolder.string() + " is of a " + m.Model + ", not of a " +
+                             model);
   std::vector<PageComparison> pages;
   for (const auto& [page, text] : pageTexts) {
     PageComparison c{page, std::nullopt, {}};

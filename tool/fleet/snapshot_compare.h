@@ -27,15 +27,17 @@ ChangedCells CompareWithSnapshotPage(const PageRows& snapshot, const PageRows& c
 
 struct PageComparison {
   std::string Page;
-  std::optional<std::string> Problem;  // the snapshot lacks the page, did not read it, or its file is unreadable
+  std::optional<std::string>
+      Problem;  // the snapshot lacks the page, did not read it, or its file is unreadable
   ChangedCells Cells;
 };
 
 // Compares each page's current table (as a page file's text) with the page in the snapshot
 // folder of one ECR (it holds manifest.json). Throws std::runtime_error when the folder holds no
 // manifest or one of another model.
-std::vector<PageComparison> CompareWithSnapshot(const std::filesystem::path& ecrFolder, const std::string& model,
-                                                const std::vector<std::pair<std::string, std::string>>& pageTexts);
+std::vector<PageComparison> CompareWithSnapshot(
+    const std::filesystem::path& ecrFolder, const std::string& model,
+    const std::vector<std::pair<std::string, std::string>>& pageTexts);
 
 // "operators: 1 changed, 2 added, 0 removed" per page that differs or could not be compared;
 // "No differences" when none does.

@@ -51,13 +51,16 @@ std::vector<std::string> AllColumns(const PageRows& a, const PageRows& b) {
   return columns;
 }
 
-std::vector<std::pair<std::string, std::string>> Values(const PageRows& page, const std::vector<std::string>& row) {
+std::vector<std::pair<std::string, std::string>> Values(const PageRows& page,
+                                                        const std::vector<std::string>& row) {
   std::vector<std::pair<std::string, std::string>> values;
-  for (std::size_t i = 0; i < page.Columns.size(); ++i) values.emplace_back(page.Columns[i], i < row.size() ? row[i] : "");
+  for (std::size_t i = 0; i < page.Columns.size(); ++i)
+    values.emplace_back(page.Columns[i], i < row.size() ? row[i] : "");
   return values;
 }
 
-std::optional<PageRows> ReadPage(const std::filesystem::path& folder, const SnapshotPage& page, std::string& problem) {
+std::optional<PageRows> ReadPage(const std::filesystem::path& folder, const SnapshotPage& page,
+                                 std::string& problem) {
   try {
     return ParsePageCsv(CsvTableFormat::ReadFileBytes((folder / page.File).string()));
   } catch (const std::exception& e) {
@@ -66,8 +69,9 @@ std::optional<PageRows> ReadPage(const std::filesystem::path& folder, const Snap
   }
 }
 
-PageDiff DiffPage(const std::filesystem::path& aFolder, const SnapshotPage* a, const std::filesystem::path& bFolder,
-                  const SnapshotPage* b, const std::string& aName, const std::string& bName) {
+PageDiff DiffPage(const std::filesystem::path& aFolder, const SnapshotPage* a,
+                  const std::filesystem::path& bFolder, const SnapshotPage* b, const std::string& aName,
+                  const std::string& bName) {
   PageDiff diff;
   diff.Page = a ? a->Page : b->Page;
   if (!a || !b) {
@@ -75,7 +79,8 @@ PageDiff DiffPage(const std::filesystem::path& aFolder, const SnapshotPage* a, c
     return diff;
   }
   if (a->Error || b->Error) {
-    diff.Problem = a->Error ? "not read in " + aName + ": " + *a->Error : "not read in " + bName + ": " + *b->Error;
+    diff.Problem =
+        a->Error ? "not read in " + aName + ": " + *a->Error : "not read in " + bName + ": " + *b->Error;
     return diff;
   }
   std::string problem;
@@ -111,7 +116,8 @@ EcrDiff DiffEcr(int ecr, const std::filesystem::path& aFolder, const std::filesy
     if (!a.FindPage(p.Page)) pages.push_back(p.Page);
   for (const std::string& page : pages) {
     PageDiff pageDiff = DiffPage(aFolder, a.FindPage(page), bFolder, b.FindPage(page), aName, bName);
-    if (pageDiff.Problem || pageDiff.OnlyIn || !pageDiff.Rows.empty()) diff.Pages.push_back(std::move(pageDiff));
+    if (pageDiff.Problem || pageDiff.OnlyIn || !pageDiff.Rows.empty())
+      diff.Pages.push_back(std::move(pageDiff));
   }
   return diff;
 }
@@ -129,9 +135,12 @@ std::string Quoted(const std::string& text) {
   std::string q = "\"";
   for (char c : text) {
     if (c == '"' || c == '\\') q += '\\';
-    if (c == '\n') q += "\\n";
-    else if (c == '\r') q += "\\r";
-    else q += c;
+    if (c == '\n')
+      q += "\\n";
+    else if (c == '\r')
+      q += "\\r";
+    else
+      q += c;
   }
   return q + "\"";
 }
@@ -181,13 +190,15 @@ std::vector<RowChange> DiffPageRows(const PageRows& before, const PageRows& afte
     if (!change.Fields.empty()) changes.push_back(std::move(change));
   }
   for (const std::string& key : b.order)
-    if (!a.rows.count(key)) changes.push_back({RowChange::Kind::Added, key, Values(after, *b.rows.at(key)), {}});
+    if (!a.rows.count(key))
+      changes.push_back({RowChange::Kind::Added, key, Values(after, *b.rows.at(key)), {}});
   return changes;
 }
 
 std::vector<std::pair<int, std::filesystem::path>> SnapshotEcrFolders(const std::filesystem::path& snapshot) {
   std::vector<std::pair<int, std::filesystem::path>> folders;
-  if (!std::filesystem::is_directory(snapshot)) throw std::runtime_error("No snapshot folder " + snapshot.string());
+  if (!std::filesystem::is_directory(snapshot))
+    throw std::runtime_error("No snapshot folder " + snapshot.string());
   if (std::filesystem::exists(snapshot / kManifestName)) {
     folders.emplace_back(ReadManifest(snapshot).Ecr, snapshot);
     return folders;
@@ -208,8 +219,10 @@ std::vector<std::pair<int, std::filesystem::path>> SnapshotEcrFolders(const std:
 SnapshotDiff DiffSnapshots(const std::filesystem::path& before, const std::filesystem::path& after,
                            const std::string& beforeName, const std::string& afterName) {
   const auto a = SnapshotEcrFolders(before), b = SnapshotEcrFolders(after);
-  if (a.empty()) throw std::runtime_error(before.string() + " holds no snapshot (no manifest.json, no ECR folder)");
-  if (b.empty()) throw std::runtime_error(after.string() + " holds no snapshot (no manifest.json, no ECR folder)");
+  if (a.empty())
+    throw std::runtime_error(before.string() + " holds no snapshot (no manifest.json, no ECR folder)");
+  if (b.empty())
+    throw std::runtime_error(after.string() + " holds no snapshot (no manifest.json, no ECR folder)");
   SnapshotDiff diff;
   // Two single ECR folders compare with each other whatever their numbers.
   if (a.size() == 1 && b.size() == 1 && std::filesystem::exists(before / kManifestName) &&
@@ -228,7 +241,8 @@ SnapshotDiff DiffSnapshots(const std::filesystem::path& before, const std::files
     inB.erase(other);
   }
   for (const auto& [ecr, folder] : inB) diff.Ecrs.push_back({ecr, std::nullopt, afterName, {}});
-  std::sort(diff.Ecrs.begin(), diff.Ecrs.end(), [](const EcrDiff& x, const EcrDiff& y) { return x.Ecr < y.Ecr; });
+  std::sort(diff.Ecrs.begin(), diff.Ecrs.end(),
+            [](const EcrDiff& x, const EcrDiff& y) { return x.Ecr < y.Ecr; });
   return diff;
 }
 
@@ -259,7 +273,8 @@ void PrintDiffText(std::ostream& out, const SnapshotDiff& diff) {
       for (const RowChange& r : p.Rows) {
         out << "  " << KindName(r.What) << ' ' << r.Key << ':';
         if (r.What == RowChange::Kind::Changed) {
-          for (const FieldChange& f : r.Fields) out << ' ' << f.Column << ' ' << Quoted(f.Before) << " -> " << Quoted(f.After) << ';';
+          for (const FieldChange& f : r.Fields)
+            out << ' ' << f.Column << ' ' << Quoted(f.Before) << " -> " << Quoted(f.After) << ';';
         } else {
           for (const auto& [column, value] : r.Values) out << ' ' << column << '=' << Quoted(value) << ';';
         }
@@ -285,12 +300,14 @@ std::string DiffToJson(const SnapshotDiff& diff) {
       for (const RowChange& r : p.Rows) {
         if (r.What == RowChange::Kind::Changed) {
           json fields = json::array();
-          for (const FieldChange& f : r.Fields) fields.push_back({{"column", f.Column}, {"before", f.Before}, {"after", f.After}});
+          for (const FieldChange& f : r.Fields)
+            fields.push_back({{"column", f.Column}, {"before", f.Before}, {"after", f.After}});
           changed.push_back({{"key", r.Key}, {"fields", std::move(fields)}});
         } else {
           json values = json::object();
           for (const auto& [column, value] : r.Values) values[column] = value;
-          (r.What == RowChange::Kind::Added ? added : removed).push_back({{"key", r.Key}, {"values", std::move(values)}});
+          (r.What == RowChange::Kind::Added ? added : removed)
+              .push_back({{"key", r.Key}, {"values", std::move(values)}});
         }
       }
       page["added"] = std::move(added);
@@ -301,7 +318,9 @@ std::string DiffToJson(const SnapshotDiff& diff) {
     ecr["pages"] = std::move(pages);
     ecrs.push_back(std::move(ecr));
   }
-  return json({{"equal", diff.Equal()}, {"ecrs", std::move(ecrs)}}).dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+  return json({{"equal", diff.Equal()}, {"ecrs", std::move(ecrs)}})
+             .dump(2, ' ', false, json::error_handler_t::replace) +
+         "\n";
 }
 
 }  // namespace till::prog

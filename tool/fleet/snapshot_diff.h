@@ -18,7 +18,7 @@ struct FieldChange {
 struct RowChange {
   enum class Kind { Added, Removed, Changed };
   Kind What = Kind::Changed;
-  std::string Key;  // "Number=3", or "row 3" on a page without a key
+  std::string Key;                                          // "Number=3", or "row 3" on a page without a key
   std::vector<std::pair<std::string, std::string>> Values;  // the whole row, when added or removed
   std::vector<FieldChange> Fields;                          // the changed fields
 };
@@ -36,7 +36,7 @@ struct EcrDiff {
   int Ecr = 0;
   std::optional<std::string> Problem;  // the ECR cannot be compared at all
   std::optional<std::string> OnlyIn;
-  std::vector<PageDiff> Pages;         // only pages that differ or have a problem
+  std::vector<PageDiff> Pages;  // only pages that differ or have a problem
 };
 
 struct SnapshotDiff {

@@ -14,12 +14,12 @@ namespace till::prog {
 inline constexpr const char* kManifestName = "manifest.json";
 
 struct SnapshotPage {
-  std::string Page;                // tillprog-cli's page name: "operators"
-  std::string File;                // "operators.csv"; empty when the page was not read
+  std::string Page;  // tillprog-cli's page name: "operators"
+  std::string File;  // "operators.csv"; empty when the page was not read
   long Rows = 0;
-  std::string Sha256;              // of the file's bytes, lower-case hex
-  std::vector<std::string> Key;    // the columns that identify a row; empty: rows by position
-  bool Writable = false;           // the page can write its rows back to an ECR
+  std::string Sha256;                // of the file's bytes, lower-case hex
+  std::vector<std::string> Key;      // the columns that identify a row; empty: rows by position
+  bool Writable = false;             // the page can write its rows back to an ECR
   std::optional<std::string> Error;  // why the page was not read
 };
 

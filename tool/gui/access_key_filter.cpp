@@ -21,7 +21,8 @@ void Key(const QList<Item*>& items, Get get, Set set) {
   for (Item* item : items) captions.push_back(get(item).toStdString());
   const auto keyed = WithAccessKeys(captions);
   for (qsizetype i = 0; i < items.size(); ++i)
-    if (keyed[std::size_t(i)] != captions[std::size_t(i)]) set(items[i], QString::fromStdString(keyed[std::size_t(i)]));
+    if (keyed[std::size_t(i)] != captions[std::size_t(i)])
+      set(items[i], QString::fromStdString(keyed[std::size_t(i)]));
 }
 
 QList<QAction*> Items(const QWidget* owner) {
@@ -34,13 +35,15 @@ QList<QAction*> Items(const QWidget* owner) {
 }  // namespace
 
 void TAccessKeyFilter::GiveKeys(QMenu* menu) {
-  Key(Items(menu), [](QAction* a) { return a->text(); }, [](QAction* a, const QString& t) { a->setText(t); });
+  Key(
+      Items(menu), [](QAction* a) { return a->text(); }, [](QAction* a, const QString& t) { a->setText(t); });
   for (QAction* a : menu->actions())
     if (a->menu()) GiveKeys(a->menu());
 }
 
 void TAccessKeyFilter::GiveKeys(QMenuBar* bar) {
-  Key(Items(bar), [](QAction* a) { return a->text(); }, [](QAction* a, const QString& t) { a->setText(t); });
+  Key(
+      Items(bar), [](QAction* a) { return a->text(); }, [](QAction* a, const QString& t) { a->setText(t); });
   for (QAction* a : bar->actions())
     if (a->menu()) GiveKeys(a->menu());
 }
@@ -55,7 +58,8 @@ void TAccessKeyFilter::GiveKeys(QWidget* window) {
   QList<QAbstractButton*> buttons;
   for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
     if (!qobject_cast<QToolButton*>(b) && b->window() == window && !b->text().isEmpty()) buttons << b;
-  Key(buttons, [](QAbstractButton* b) { return b->text(); },
+  Key(
+      buttons, [](QAbstractButton* b) { return b->text(); },
       [](QAbstractButton* b, const QString& t) { b->setText(t); });
 }
 

@@ -1,13 +1,13 @@
 #include "tool/gui/choose_ecr_model_dialog.h"
 
 #include <QDialogButtonBox>
-#include <QPushButton>
 #include <QListWidget>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "common/message_box.h"
-#include "tool/shell/ecr_model.h"
 #include "tool/gui/tillprog_translation.h"
+#include "tool/shell/ecr_model.h"
 
 namespace till::prog {
 

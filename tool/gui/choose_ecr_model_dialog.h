@@ -26,7 +26,9 @@ class TfmChooseEcrModel : public QDialog {
 
   QListWidget* lbModels = nullptr;
   // The confirmation text for a switch to the model chosen.
-  std::function<std::string(int)> Question = [](int) { return std::string(TfmMainLogic::kModelSwitchQuestion); };
+  std::function<std::string(int)> Question = [](int) {
+    return std::string(TfmMainLogic::kModelSwitchQuestion);
+  };
 
  private:
   int current_ = 1;

@@ -17,7 +17,8 @@ TfrmCMDFile::TfrmCMDFile(QWidget* parent) : QWidget(parent) {
   lblName->setStyleSheet("color: red");
   btnMoveUp = new QPushButton(TrText("Move Up"), this);
   btnMoveDown = new QPushButton(TrText("Move Down"), this);
-  connect(lbContents, &QListWidget::currentRowChanged, this, [this] { emit SelectionChanged(SelectedRow()); });
+  connect(lbContents, &QListWidget::currentRowChanged, this,
+          [this] { emit SelectionChanged(SelectedRow()); });
   auto* moves = new QHBoxLayout;
   moves->addWidget(btnMoveUp);
   moves->addWidget(btnMoveDown);
@@ -30,7 +31,8 @@ TfrmCMDFile::TfrmCMDFile(QWidget* parent) : QWidget(parent) {
   layout->addLayout(moves);
 }
 
-void TfrmCMDFile::ShowEntries(const std::vector<TFilePath>& entries, int selected, const std::string& nameLabel) {
+void TfrmCMDFile::ShowEntries(const std::vector<TFilePath>& entries, int selected,
+                              const std::string& nameLabel) {
   const QSignalBlocker quiet(lbContents);
   lbContents->clear();
   for (const auto& e : entries) lbContents->addItem(TrText(e.Caption));

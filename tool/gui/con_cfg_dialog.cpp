@@ -2,9 +2,9 @@
 #include "tool/gui/tillprog_translation.h"
 
 #include <QDialogButtonBox>
-#include <QPushButton>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace till::prog {

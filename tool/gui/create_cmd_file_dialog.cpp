@@ -76,7 +76,8 @@ TfmCreateCmdFile::TfmCreateCmdFile(CmdSetKind mode, TOfflineSetup setup, QWidget
     holderLayout->setContentsMargins(0, 0, 0, 0);
     FileLists[std::size_t(page)] = new TfrmAddRemoveFile(holder);
     holderLayout->addWidget(FileLists[std::size_t(page)], 1);
-    connect(FileLists[std::size_t(page)], &TfrmAddRemoveFile::AddClicked, this, [this, page] { AddFiles(page); });
+    connect(FileLists[std::size_t(page)], &TfrmAddRemoveFile::AddClicked, this,
+            [this, page] { AddFiles(page); });
     connect(FileLists[std::size_t(page)], &TfrmAddRemoveFile::RemoveClicked, this,
             [this, page](int row) { RemoveFile(page, row); });
     if (page == TfmCreateCmdFileLogic::pgAdditional) {
@@ -203,8 +204,10 @@ bool TfmCreateCmdFile::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
       const auto* key = static_cast<QKeyEvent*>(event);
       char typed = 0;
-      if (key->key() == Qt::Key_Backspace) typed = '\b';
-      else if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) typed = '\r';
+      if (key->key() == Qt::Key_Backspace)
+        typed = '\b';
+      else if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+        typed = '\r';
       else if (!key->text().isEmpty() && key->text().at(0).isPrint())
         typed = key->text().at(0).unicode() < 128 ? key->text().at(0).toLatin1() : '?';
       if (typed == 0) return QDialog::eventFilter(watched, event);  // cursor keys, Tab

@@ -18,10 +18,9 @@ struct ButtonLook {
 };
 
 const ButtonLook kButtons[TDataNavigator::nbCount] = {
-    {"|◀", "First record"}, {"◀", "Prior record"},  {"▶", "Next record"},
-    {"▶|", "Last record"},  {"+", "Insert record"}, {"−", "Delete record"},
-    {"▲", "Edit record"},   {"✓", "Post edit"},     {"✕", "Cancel edit"},
-    {"↻", "Refresh data"}};
+    {"|◀", "First record"}, {"◀", "Prior record"},  {"▶", "Next record"}, {"▶|", "Last record"},
+    {"+", "Insert record"}, {"−", "Delete record"}, {"▲", "Edit record"}, {"✓", "Post edit"},
+    {"✕", "Cancel edit"},   {"↻", "Refresh data"}};
 
 }  // namespace
 
@@ -43,19 +42,19 @@ void TDataNavigator::SetView(TFrameView* view) {
   disconnect(cursorLink_);
   view_ = view;
   if (view_) {
-    modelLink_ = connect(view_->Model(), &TMemTableModel::TableStateChanged, this,
-                         &TDataNavigator::UpdateButtons);
-    cursorLink_ = connect(view_->Grid()->selectionModel(), &QItemSelectionModel::currentRowChanged,
-                          this, [this](const QModelIndex& now, const QModelIndex&) {
-                            // The grid's cursor is the table's: moving off a row in edit posts it.
-                            auto* model = view_->Model();
-                            MemTable& table = model->Table();
-                            if (now.isValid() && !model->IsInsertRow(now.row()) &&
-                                table.State() == TableState::Browse) {
-                              table.GotoBookmark(model->BookmarkOfRow(now.row()));
-                            }
-                            UpdateButtons();
-                          });
+    modelLink_ =
+        connect(view_->Model(), &TMemTableModel::TableStateChanged, this, &TDataNavigator::UpdateButtons);
+    cursorLink_ = connect(
+        view_->Grid()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+        [this](const QModelIndex& now, const QModelIndex&) {
+          // The grid's cursor is the table's: moving off a row in edit posts it.
+          auto* model = view_->Model();
+          MemTable& table = model->Table();
+          if (now.isValid() && !model->IsInsertRow(now.row()) && table.State() == TableState::Browse) {
+            table.GotoBookmark(model->BookmarkOfRow(now.row()));
+          }
+          UpdateButtons();
+        });
     const auto& permissions = view_->Frame().Permissions;
     buttons_[nbInsert]->setVisible(permissions.AllowInsert);
     buttons_[nbEdit]->setVisible(permissions.AllowEdit);

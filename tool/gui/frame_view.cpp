@@ -2,14 +2,14 @@
 
 #include <QAction>
 #include <QFontDatabase>
-#include <QImage>
-#include <QLabel>
-#include <QPixmap>
-#include <QStyle>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QImage>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QMenu>
+#include <QPixmap>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -62,8 +62,7 @@ TFrameView::TFrameView(TfrmBaseFrame& frame, QWidget* parent) : QWidget(parent),
   DBG->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(DBG, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { MainPopupMenu->popup(DBG->viewport()->mapToGlobal(at)); });
-  connect(DBG->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-          [this] { MirrorSelection(); });
+  connect(DBG->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { MirrorSelection(); });
 
   BuildActions();
 
@@ -151,7 +150,8 @@ void TFrameView::ApplyColumnWidths() {
   const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 8;
   for (int c = 0; c < model_->columnCount(); ++c) {
     const QString title = TrText(model_->Column(c).Title);
-    DBG->setColumnWidth(c, std::max(model_->Column(c).Width, header->fontMetrics().horizontalAdvance(title) + margins));
+    DBG->setColumnWidth(
+        c, std::max(model_->Column(c).Width, header->fontMetrics().horizontalAdvance(title) + margins));
   }
   shownColumns_ = ColumnsSignature();
 }
@@ -190,8 +190,8 @@ void TFrameView::ShowPicture() {
       for (int x = 0; x < picture->Width; ++x)
         image.setPixel(x, y, picture->Pixels[std::size_t(y) * std::size_t(picture->Width) + std::size_t(x)]);
   }
-  imgPicture->setPixmap(QPixmap::fromImage(image.scaled(image.size() * kScale, Qt::IgnoreAspectRatio,
-                                                        Qt::FastTransformation)));
+  imgPicture->setPixmap(
+      QPixmap::fromImage(image.scaled(image.size() * kScale, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
   imgPicture->setFixedSize(imgPicture->pixmap().size() + QSize(2, 2) * imgPicture->frameWidth());
   lblPictureNote->setText(TrText(frame_.PictureNote()));
 }
@@ -206,7 +206,8 @@ void TFrameView::Reload() {
   model_->Refresh();
   if (ColumnsSignature() != shownColumns_) ApplyColumnWidths();
   const int row = model_->RowOfBookmark(current);
-  if (row >= 0) DBG->selectionModel()->setCurrentIndex(model_->index(row, column), QItemSelectionModel::NoUpdate);
+  if (row >= 0)
+    DBG->selectionModel()->setCurrentIndex(model_->index(row, column), QItemSelectionModel::NoUpdate);
   ShowTableSelection();
   quietSelection_ = false;
 }

@@ -47,7 +47,7 @@ class TFrameView : public QWidget {
   TDbGrid* DBG = nullptr;
   TActionBar* ToolBar1 = nullptr;  // "ECR" and the page's own buttons
   QToolButton* ToolButton1 = nullptr;
-  TActionBar* tBarFTP = nullptr;   // "FTP" and the file actions
+  TActionBar* tBarFTP = nullptr;  // "FTP" and the file actions
   QToolButton* tBtnFTP = nullptr;
   QMenu* mpmECR = nullptr;
   QMenu* mpmFTP = nullptr;

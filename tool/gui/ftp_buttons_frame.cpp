@@ -7,8 +7,8 @@
 #include "common/message_box.h"
 #include "tool/gui/ftp_settings_dialog.h"
 #include "tool/gui/ftp_upload_dialog.h"
-#include "tool/offline/sd_card.h"
 #include "tool/gui/tillprog_translation.h"
+#include "tool/offline/sd_card.h"
 
 namespace till::prog {
 

@@ -15,10 +15,10 @@
 #include <QVBoxLayout>
 
 #include "common/message_box.h"
-#include "tool/offline/ftp_host_text.h"
 #include "tool/gui/ftp_session.h"
-#include "tool/offline/ftp_transfers.h"
 #include "tool/gui/tillprog_translation.h"
+#include "tool/offline/ftp_host_text.h"
+#include "tool/offline/ftp_transfers.h"
 
 namespace till::prog {
 
@@ -184,9 +184,9 @@ bool TfrmFTPListing::ListDir() {
   newFolder_ = nullptr;
   for (const auto& entry : listing_) {
     const bool up = entry.kind == TFtpListEntry::Kind::Up;
-    auto* item = new QTreeWidgetItem(lvFiles, {Q(up ? std::string("..") : entry.name),
-                                               up ? QString() : QString::number(entry.size),
-                                               TrText(entry.TypeText()), up ? QString() : Q(entry.modified)});
+    auto* item = new QTreeWidgetItem(
+        lvFiles, {Q(up ? std::string("..") : entry.name), up ? QString() : QString::number(entry.size),
+                  TrText(entry.TypeText()), up ? QString() : Q(entry.modified)});
     item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
   }
   return true;

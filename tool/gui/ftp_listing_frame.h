@@ -45,7 +45,7 @@ class TfrmFTPListing : public QWidget {
   bool ListDir();
   void Open(int row);  // double click or Enter
   void Back();
-  void NewFolder();    // starts editing an entry "New Folder"
+  void NewFolder();  // starts editing an entry "New Folder"
   void RemoveFolder();
   void DownloadSelected();
   void DeleteSelected();
@@ -57,8 +57,8 @@ class TfrmFTPListing : public QWidget {
   QPushButton* btnConnect = nullptr;
   QPushButton* btnDisconnect = nullptr;
   QToolBar* tbFtp = nullptr;
-  QAction *acBack = nullptr, *acNewFolder = nullptr, *acRemoveFolder = nullptr,
-          *acDownload = nullptr, *acDelete = nullptr;
+  QAction *acBack = nullptr, *acNewFolder = nullptr, *acRemoveFolder = nullptr, *acDownload = nullptr,
+          *acDelete = nullptr;
   QCheckBox* cbDeleteAfter = nullptr;
   QTreeWidget* lvFiles = nullptr;
   QMenu* pmFtp = nullptr;

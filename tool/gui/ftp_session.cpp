@@ -10,8 +10,7 @@ TFtpSession::TFtpSession(QObject* parent) : QObject(parent) {
   // Emitted in the worker thread; the receivers live in the GUI thread, so they are queued.
   client_.SetEvents({[this](const std::string& text) { emit Status(QString::fromStdString(text)); },
                      [this](int64_t total) { emit WorkBegin(total); },
-                     [this](int64_t count) { emit Work(count); },
-                     [this] { emit Connected(); },
+                     [this](int64_t count) { emit Work(count); }, [this] { emit Connected(); },
                      [this] { emit Disconnected(); }});
 }
 

@@ -7,10 +7,10 @@
 #include <QVBoxLayout>
 
 #include "common/message_box.h"
-#include "tool/offline/ftp_host_text.h"
 #include "tool/gui/ftp_session.h"
 #include "tool/gui/ftp_status_bar.h"
 #include "tool/gui/tillprog_translation.h"
+#include "tool/offline/ftp_host_text.h"
 
 namespace till::prog {
 
@@ -40,9 +40,9 @@ TfmFtpSettings::TfmFtpSettings(QWidget* parent) : QDialog(parent) {
   StatusBar = new TFtpStatusBar(this);
   StatusBar->Attach(*session_);
   connect(session_, &TFtpSession::BusyChanged, this, [this](bool busy) {
-    for (QWidget* w : {static_cast<QWidget*>(eHost), static_cast<QWidget*>(eUser),
-                       static_cast<QWidget*>(ePassword), static_cast<QWidget*>(btnOk),
-                       static_cast<QWidget*>(btnTest)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(eHost), static_cast<QWidget*>(eUser), static_cast<QWidget*>(ePassword),
+          static_cast<QWidget*>(btnOk), static_cast<QWidget*>(btnTest)})
       w->setEnabled(!busy);
   });
   auto* layout = new QVBoxLayout(this);
@@ -59,7 +59,8 @@ void TfmFtpSettings::Show(const TFtpAccess& access) {
 }
 
 TFtpAccess TfmFtpSettings::Taken() const {
-  return {eHost->text().trimmed().toStdString(), eUser->text().toStdString(), ePassword->text().toStdString()};
+  return {eHost->text().trimmed().toStdString(), eUser->text().toStdString(),
+          ePassword->text().toStdString()};
 }
 
 bool TfmFtpSettings::Edit(TFtpAccess& access) {

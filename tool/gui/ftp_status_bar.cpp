@@ -28,7 +28,8 @@ TFtpStatusBar::TFtpStatusBar(QWidget* parent) : QWidget(parent) {
 }
 
 void TFtpStatusBar::Attach(TFtpSession& session) {
-  connect(&session, &TFtpSession::Status, lblStatus, [this](const QString& text) { lblStatus->setText(TrText(text.toStdString())); });
+  connect(&session, &TFtpSession::Status, lblStatus,
+          [this](const QString& text) { lblStatus->setText(TrText(text.toStdString())); });
   connect(&session, &TFtpSession::WorkBegin, pbProgress, [this](qint64 total) {
     // Sizes above what an int holds are shown in KiB.
     pbProgress->setProperty("scale", total > 0x7fffffff ? 1024 : 1);
@@ -36,7 +37,8 @@ void TFtpStatusBar::Attach(TFtpSession& session) {
     pbProgress->setValue(0);
   });
   connect(&session, &TFtpSession::Work, pbProgress, [this](qint64 count) {
-    const qint64 scale = pbProgress->property("scale").isValid() ? pbProgress->property("scale").toLongLong() : 1;
+    const qint64 scale =
+        pbProgress->property("scale").isValid() ? pbProgress->property("scale").toLongLong() : 1;
     pbProgress->setValue(int(std::min<qint64>(count / scale, pbProgress->maximum())));
   });
   connect(&session, &TFtpSession::BusyChanged, btnCancel, &QWidget::setEnabled);

@@ -9,8 +9,8 @@
 #include "tool/gui/ftp_listing_frame.h"
 #include "tool/gui/ftp_session.h"
 #include "tool/gui/ftp_status_bar.h"
-#include "tool/offline/ftp_transfers.h"
 #include "tool/gui/tillprog_translation.h"
+#include "tool/offline/ftp_transfers.h"
 
 namespace till::prog {
 
@@ -18,7 +18,8 @@ TfmCopyCmdFile::TfmCopyCmdFile(const TFtpAccess& access, std::filesystem::path c
                                const TOfflinePickers& pickers, QWidget* parent)
     : QDialog(parent), cmdPath_(std::move(cmdPath)) {
   setWindowTitle(TrText("Copy the command file"));
-  auto* group = new QGroupBox(TrText(" Choosing a directory on the FTP server for coping the command file "), this);
+  auto* group =
+      new QGroupBox(TrText(" Choosing a directory on the FTP server for coping the command file "), this);
   Browser = new TfrmFTPListing(TfrmFTPListing::bmUpload, pickers, group);
   Browser->SetAccess(access);
   auto* groupLayout = new QVBoxLayout(group);
@@ -28,9 +29,8 @@ TfmCopyCmdFile::TfmCopyCmdFile(const TFtpAccess& access, std::filesystem::path c
   btnCopy->setEnabled(false);
   connect(btnCopy, &QPushButton::clicked, this, &TfmCopyCmdFile::CopyCommandFile);
   connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
-  connect(Browser, &TfrmFTPListing::ConnectedChanged, this, [this](bool connected) {
-    btnCopy->setEnabled(connected && !Browser->Session().Busy());
-  });
+  connect(Browser, &TfrmFTPListing::ConnectedChanged, this,
+          [this](bool connected) { btnCopy->setEnabled(connected && !Browser->Session().Busy()); });
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   buttons->addWidget(btnCopy);

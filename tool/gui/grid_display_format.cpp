@@ -13,8 +13,7 @@ int FormatDecimals(const std::string& format) {
   const auto dot = format.find('.');
   if (dot == std::string::npos) return format.find('0') != std::string::npos ? 0 : -1;
   int decimals = 0;
-  for (std::size_t i = dot + 1; i < format.size() && (format[i] == '0' || format[i] == '#'); ++i)
-    ++decimals;
+  for (std::size_t i = dot + 1; i < format.size() && (format[i] == '0' || format[i] == '#'); ++i) ++decimals;
   return decimals;
 }
 

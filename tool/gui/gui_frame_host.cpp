@@ -9,8 +9,8 @@
 #include <stdexcept>
 
 #include "common/message_box.h"
-#include "tool/shell/main_logic.h"
 #include "tool/gui/tillprog_translation.h"
+#include "tool/shell/main_logic.h"
 
 namespace till::prog {
 
@@ -39,9 +39,7 @@ void GuiFrameHost::SetWindow(QWidget* window) {
   runner_.SetOwner(window);
 }
 
-EcrConnection GuiFrameHost::Connection() const {
-  return logic_ ? logic_->Connection() : EcrConnection{};
-}
+EcrConnection GuiFrameHost::Connection() const { return logic_ ? logic_->Connection() : EcrConnection{}; }
 
 std::optional<std::string> QtFileDialog(QWidget* parent, const TFileDialogRequest& request, bool save) {
   QFileDialog dialog(parent, TrText(request.Title));
@@ -72,7 +70,8 @@ std::optional<std::string> GuiFrameHost::InputText(const std::string& title, con
                                                    const std::string& value) {
   bool ok = false;
   const QString text = QInputDialog::getText(
-      window_, title.empty() ? QString::fromStdString(ApplicationTitle()) : TrText(title), TrText(prompt), QLineEdit::Normal, QString::fromStdString(value), &ok);
+      window_, title.empty() ? QString::fromStdString(ApplicationTitle()) : TrText(title), TrText(prompt),
+      QLineEdit::Normal, QString::fromStdString(value), &ok);
   if (!ok) return std::nullopt;
   return text.toStdString();
 }

@@ -9,8 +9,8 @@
 
 #include "common/log_file.h"
 #include "common/program_files.h"
-#include "tool/shell/help_topic.h"
 #include "tool/gui/tillprog_translation.h"
+#include "tool/shell/help_topic.h"
 
 namespace till::prog {
 

@@ -12,7 +12,8 @@
 
 namespace till::prog {
 
-TfmLoadCmdFile::TfmLoadCmdFile(TOfflineSetup setup, QWidget* parent) : QDialog(parent), setup_(std::move(setup)) {
+TfmLoadCmdFile::TfmLoadCmdFile(TOfflineSetup setup, QWidget* parent)
+    : QDialog(parent), setup_(std::move(setup)) {
   setWindowTitle(TrText("Load the command file"));
   btnChoose = new QPushButton(TrText("Choose a command file"), this);
   connect(btnChoose, &QPushButton::clicked, this, &TfmLoadCmdFile::ChooseCommandFile);

@@ -15,16 +15,16 @@
 #include <cstdio>
 
 #include "common/message_box.h"
-#include "tool/gui/data_navigator.h"
-#include "tool/gui/db_grid.h"
 #include "tool/gui/choose_ecr_model_dialog.h"
 #include "tool/gui/con_cfg_dialog.h"
 #include "tool/gui/create_cmd_file_dialog.h"
+#include "tool/gui/data_navigator.h"
+#include "tool/gui/db_grid.h"
+#include "tool/gui/frame_view.h"
 #include "tool/gui/ftp_download_dialog.h"
 #include "tool/gui/ftp_settings_dialog.h"
 #include "tool/gui/help_menu.h"
 #include "tool/gui/load_cmd_file_dialog.h"
-#include "tool/gui/frame_view.h"
 #include "tool/gui/mem_table_model.h"
 #include "tool/gui/tillprog_icon.h"
 #include "tool/gui/tillprog_translation.h"
@@ -131,13 +131,16 @@ void TfmMain::BuildMenus() {
   miSaveAs = miFile->addAction(TrText("Save as..."), this, &TfmMain::FileSaveAs);
   miFile->addSeparator();
   miSnapshot = miFile->addAction(TrText("Snapshot of this ECR..."), this, &TfmMain::SnapshotOfThisEcr);
-  miCompareSnapshot = miFile->addAction(TrText("Compare with snapshot..."), this, &TfmMain::CompareWithSnapshotFolder);
+  miCompareSnapshot =
+      miFile->addAction(TrText("Compare with snapshot..."), this, &TfmMain::CompareWithSnapshotFolder);
   miFile->addSeparator();
   miExit = miFile->addAction(TrText("Exit"), this, &QWidget::close);
 
   miFtpSd = menuBar()->addMenu(TrText("FTP/SD card"));
-  miCreateReportCmd = miFtpSd->addAction(TrText("Create report CMD file"), this, [this] { CreateCmdFile(0); });
-  miCreateProgrammingCmd = miFtpSd->addAction(TrText("Create programming CMD file"), this, [this] { CreateCmdFile(1); });
+  miCreateReportCmd =
+      miFtpSd->addAction(TrText("Create report CMD file"), this, [this] { CreateCmdFile(0); });
+  miCreateProgrammingCmd =
+      miFtpSd->addAction(TrText("Create programming CMD file"), this, [this] { CreateCmdFile(1); });
   miCreateCmd = miFtpSd->addAction(TrText("Create CMD file"), this, [this] { CreateCmdFile(2); });
   miLoadCmd = miFtpSd->addAction(TrText("Load CMD file"), this, &TfmMain::LoadCmdFile);
   miFtpSettings = miFtpSd->addAction(TrText("FTP settings..."), this, &TfmMain::FtpSettings);
@@ -253,9 +256,7 @@ void TfmMain::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void TfmMain::PageChanged() {
-  Navigator->SetView(CurrentView());
-}
+void TfmMain::PageChanged() { Navigator->SetView(CurrentView()); }
 
 void TfmMain::UpdateStatus() { StatusPanel->setText(TrText(logic_.StatusText())); }
 
@@ -367,8 +368,8 @@ void TfmMain::ChooseModel() {
 }
 
 void TfmMain::AskEcrLogNo() {
-  const auto text = host_->InputText(ApplicationTitle(), "Select ECR Logical Number:",
-                                     std::to_string(logic_.Settings.EcrLogNo));
+  const auto text = host_->InputText(ApplicationTitle(),
+                                     "Select ECR Logical Number:", std::to_string(logic_.Settings.EcrLogNo));
   if (!text) return;
   std::optional<std::string> error;
   try {

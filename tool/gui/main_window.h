@@ -70,11 +70,10 @@ class TfmMain : public QMainWindow {
   QMenu* miFtpSd = nullptr;
   QMenu* miConfiguration = nullptr;
   QMenu* miHelp = nullptr;
-  QAction *miNew = nullptr, *miLoad = nullptr, *miSave = nullptr, *miSaveAs = nullptr,
-          *miExit = nullptr, *miSnapshot = nullptr, *miCompareSnapshot = nullptr;
+  QAction *miNew = nullptr, *miLoad = nullptr, *miSave = nullptr, *miSaveAs = nullptr, *miExit = nullptr,
+          *miSnapshot = nullptr, *miCompareSnapshot = nullptr;
   QAction *miCreateReportCmd = nullptr, *miCreateProgrammingCmd = nullptr, *miCreateCmd = nullptr,
-          *miLoadCmd = nullptr, *miFtpSettings = nullptr, *miDownloadRsp = nullptr,
-          *miImportSd = nullptr;
+          *miLoadCmd = nullptr, *miFtpSettings = nullptr, *miDownloadRsp = nullptr, *miImportSd = nullptr;
   // The file and folder dialogs of the offline path (the host's; tests answer them).
   TOfflinePickers Pickers;
   QAction *miEcrServer = nullptr, *miEcrModel = nullptr, *miEcrLogNo = nullptr, *miAbout = nullptr;

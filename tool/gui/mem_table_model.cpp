@@ -22,9 +22,12 @@ bool LooksLikeNumber(const std::string& text) {
   bool digits = false, point = false;
   for (; i < text.size(); ++i) {
     const char c = text[i];
-    if (c >= '0' && c <= '9') digits = true;
-    else if (c == '.' && !point) point = true;
-    else return false;
+    if (c >= '0' && c <= '9')
+      digits = true;
+    else if (c == '.' && !point)
+      point = true;
+    else
+      return false;
   }
   return digits;
 }
@@ -135,7 +138,8 @@ bool TMemTableModel::IsMarked(int row, int column) const {
 QVariant TMemTableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || detached_ || index.row() >= rowCount()) return {};
   // A cell that differs from the snapshot it was compared with.
-  if (role == Qt::BackgroundRole) return IsMarked(index.row(), index.column()) ? QVariant(QColor(255, 214, 120)) : QVariant();
+  if (role == Qt::BackgroundRole)
+    return IsMarked(index.row(), index.column()) ? QVariant(QColor(255, 214, 120)) : QVariant();
   const int field = FieldOfColumn(index.column());
   const auto type = frame_.MemTable.Fields()[std::size_t(field)].Type;
   if (type == FieldType::Boolean) {
@@ -224,15 +228,13 @@ void TMemTableModel::Mutate(const std::function<void()>& change) {
   if (failure) std::rethrow_exception(failure);
 }
 
-bool TMemTableModel::ApplyRow(int row, const std::vector<std::pair<int, QString>>& cells,
-                              UndoStep* step) {
+bool TMemTableModel::ApplyRow(int row, const std::vector<std::pair<int, QString>>& cells, UndoStep* step) {
   MemTable& table = frame_.MemTable;
   const bool insertRow = IsInsertRow(row);
   const Bookmark bookmark = BookmarkOfRow(row);
   try {
     if (insertRow) {
-      for (const auto& [column, text] : cells)
-        table.SetAsText(FieldOfColumn(column), text.toStdString());
+      for (const auto& [column, text] : cells) table.SetAsText(FieldOfColumn(column), text.toStdString());
       return true;
     }
     if (table.State() != TableState::Browse && table.GetBookmark() != bookmark) table.Post();

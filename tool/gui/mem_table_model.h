@@ -46,7 +46,7 @@ class TMemTableModel : public QAbstractTableModel {
 
   // The row being inserted (not yet posted) is shown last.
   bool IsInsertRow(int row) const;
-  Bookmark BookmarkOfRow(int row) const;  // kNoBookmark for the insert row
+  Bookmark BookmarkOfRow(int row) const;       // kNoBookmark for the insert row
   int RowOfBookmark(Bookmark bookmark) const;  // -1 when gone
   int InsertRow() const;                       // -1 without one
 

@@ -20,8 +20,12 @@ TOfflinePickers QtOfflinePickers(QWidget* parent) {
       names.push_back(name.toStdString());
     return names;
   };
-  pickers.OpenFile = [parent](const TFileDialogRequest& request) { return QtFileDialog(parent, request, false); };
-  pickers.SaveFile = [parent](const TFileDialogRequest& request) { return QtFileDialog(parent, request, true); };
+  pickers.OpenFile = [parent](const TFileDialogRequest& request) {
+    return QtFileDialog(parent, request, false);
+  };
+  pickers.SaveFile = [parent](const TFileDialogRequest& request) {
+    return QtFileDialog(parent, request, true);
+  };
   return pickers;
 }
 

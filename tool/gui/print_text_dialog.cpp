@@ -42,9 +42,12 @@ bool TfmPrintText::eventFilter(QObject* watched, QEvent* event) {
     const auto* key = static_cast<QKeyEvent*>(event);
     const QString text = key->text();
     char typed = 0;
-    if (key->key() == Qt::Key_Backspace) typed = '\b';
-    else if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) typed = '\r';
-    else if (!text.isEmpty() && text.at(0).isPrint()) typed = text.at(0).unicode() < 128 ? text.at(0).toLatin1() : 'x';
+    if (key->key() == Qt::Key_Backspace)
+      typed = '\b';
+    else if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+      typed = '\r';
+    else if (!text.isEmpty() && text.at(0).isPrint())
+      typed = text.at(0).unicode() < 128 ? text.at(0).toLatin1() : 'x';
     if (typed != 0) {
       const int length = mText->textCursor().block().text().size();
       if (!logic_.AcceptKey(length, typed)) {
@@ -61,7 +64,8 @@ void TfmPrintText::SaveText() {
   for (const QString& line : mText->toPlainText().split('\n')) lines.push_back(line.toStdString());
   if (!lines.empty() && lines.back().empty()) lines.pop_back();
   for (;;) {
-    const auto path = pickers_.SaveFile ? pickers_.SaveFile({"Save", "Text file|*.txt", "TXT", ""}) : std::nullopt;
+    const auto path =
+        pickers_.SaveFile ? pickers_.SaveFile({"Save", "Text file|*.txt", "TXT", ""}) : std::nullopt;
     if (!path) return;
     try {
       if (!logic_.Save(*path, lines)) continue;  // "PRN" names the printer: ask again

@@ -1,6 +1,5 @@
 #include "tool/gui/qt_message_box.h"
 
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
@@ -19,13 +18,12 @@ MessageResult QtMessageBox::Show(std::string_view text, int kind, MessageButtons
     default: break;
   }
   const std::string heading = title.empty() ? ApplicationTitle() : std::string(title);
-  QMessageBox box(icon, QString::fromStdString(heading),
-                  TrText(std::string(text)),
-                  buttons == MessageButtons::YesNo ? (QMessageBox::Yes | QMessageBox::No)
-                                                   : QMessageBox::Ok,
+  QMessageBox box(icon, QString::fromStdString(heading), TrText(std::string(text)),
+                  buttons == MessageButtons::YesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok,
                   QApplication::activeWindow());
   // The buttons in the interface language; the access keys come when the box shows.
-  for (const auto& [button, caption] : {std::pair{QMessageBox::Ok, "OK"}, {QMessageBox::Yes, "Yes"}, {QMessageBox::No, "No"}})
+  for (const auto& [button, caption] :
+       {std::pair{QMessageBox::Ok, "OK"}, {QMessageBox::Yes, "Yes"}, {QMessageBox::No, "No"}})
     if (QAbstractButton* b = box.button(button)) b->setText(TrText(caption));
   const int pressed = box.exec();
   if (buttons == MessageButtons::Ok) return MessageResult::Ok;

@@ -1,18 +1,17 @@
 #include "tool/gui/small_progress_form.h"
 
-
 #include <QCoreApplication>
-#include <algorithm>
-#include <cstdint>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 #include <QShowEvent>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cstdint>
 #include "tool/gui/tillprog_translation.h"
 
 namespace till::prog {
@@ -26,8 +25,8 @@ const QEvent::Type kServeCall = QEvent::Type(QEvent::User + 2);
 }  // namespace
 
 TSmallProgressForm::TSmallProgressForm(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint) {
   setWindowTitle(TrText("Progress"));
   setModal(true);
   auto* status = new QLabel(TrText("Status:"), this);
@@ -83,9 +82,7 @@ TSmallProgressForm::~TSmallProgressForm() {
   UnhookWorker();
 }
 
-void TSmallProgressForm::PostClose() {
-  QCoreApplication::postEvent(this, new QEvent(kProgressClose));
-}
+void TSmallProgressForm::PostClose() { QCoreApplication::postEvent(this, new QEvent(kProgressClose)); }
 
 void TSmallProgressForm::ShowStatus(const std::string& text) {
   const QString shown = TrText(text);

@@ -29,10 +29,18 @@ void TfmMain::SnapshotOfThisEcr() {
   if (dir.isEmpty()) return;
   const TillprogSettings& s = logic_.Settings;
   const QString ecr = QString::number(s.EcrLogNo);
-  const QStringList args = {"--home", Q(std::filesystem::path(logic_.IniPath()).parent_path().string()),
-                            "--model", Q(std::string(logic_.Model().Name)), "--server",
-                            Q(s.ServerIP + ":" + std::to_string(s.ServerPort)), "--password-stdin",
-                            "snapshot", "--ecr", ecr, "--to", dir};
+  const QStringList args = {"--home",
+                            Q(std::filesystem::path(logic_.IniPath()).parent_path().string()),
+                            "--model",
+                            Q(std::string(logic_.Model().Name)),
+                            "--server",
+                            Q(s.ServerIP + ":" + std::to_string(s.ServerPort)),
+                            "--password-stdin",
+                            "snapshot",
+                            "--ecr",
+                            ecr,
+                            "--to",
+                            dir};
   QProcess cli;
   cli.setProgram(QCoreApplication::applicationDirPath() + "/tillprog-cli");
   cli.setArguments(args);
@@ -51,7 +59,8 @@ void TfmMain::SnapshotOfThisEcr() {
   connect(&cli, &QProcess::finished, &progress, &QProgressDialog::reset);
   cli.start();
   if (!cli.waitForStarted(10000)) {
-    ShowMessageBox("Cannot start " + cli.program().toStdString() + ": " + cli.errorString().toStdString(), mkError);
+    ShowMessageBox("Cannot start " + cli.program().toStdString() + ": " + cli.errorString().toStdString(),
+                   mkError);
     return;
   }
   cli.write(QByteArray::fromStdString(s.ServerPassword + "\n"));
@@ -61,7 +70,8 @@ void TfmMain::SnapshotOfThisEcr() {
   errors += QString::fromUtf8(cli.readAllStandardError());
   const std::string out = cli.readAllStandardOutput().toStdString();
   if (cli.exitStatus() == QProcess::NormalExit && cli.exitCode() == 0) {
-    const std::string folder = (std::filesystem::path(dir.toStdString()) / ("ECR" + ecr.toStdString())).string();
+    const std::string folder =
+        (std::filesystem::path(dir.toStdString()) / ("ECR" + ecr.toStdString())).string();
     ShowMessageBox(out + TrText("Snapshot in %1").arg(Q(folder)).toStdString(), mkInformation);
     return;
   }
@@ -78,7 +88,8 @@ void TfmMain::CompareWithSnapshotFolder() {
   std::filesystem::path folder = dir.toStdString();
   // The snapshot of several ECRs: this ECR's folder in it.
   const auto own = folder / ("ECR" + std::to_string(logic_.Settings.EcrLogNo));
-  if (!std::filesystem::exists(folder / kManifestName) && std::filesystem::exists(own / kManifestName)) folder = own;
+  if (!std::filesystem::exists(folder / kManifestName) && std::filesystem::exists(own / kManifestName))
+    folder = own;
   const char* codePage = CodeTablePcCodePage(logic_.Settings.CodeTableIndex);
   const CsvTableFormat format(codePage ? codePage : "CP1251");
   std::vector<std::pair<std::string, std::string>> texts;
@@ -109,8 +120,9 @@ void TfmMain::CompareWithSnapshotFolder() {
     }
     model->SetMarkedCells(std::move(marked));
   }
-  ShowMessageBox(TrText("Compared with %1:").arg(Q(folder.string())).toStdString() + "\n" + ComparisonText(pages),
-                 mkInformation);
+  ShowMessageBox(
+      TrText("Compared with %1:").arg(Q(folder.string())).toStdString() + "\n" + ComparisonText(pages),
+      mkInformation);
 }
 
 }  // namespace till::prog

@@ -85,7 +85,8 @@ const char* const kPatterns[] = {
     QT_TRANSLATE_NOOP("Tillprog", "Block to ECR: %s"),
     QT_TRANSLATE_NOOP("Tillprog", "Block from ECR: %s"),
     QT_TRANSLATE_NOOP("Tillprog", "ECR %d refused the same block %d times; sending it again cannot succeed."),
-    QT_TRANSLATE_NOOP("Tillprog", "ECR %d does not answer (code %d): gave up after %d tries in %lld seconds."),
+    QT_TRANSLATE_NOOP("Tillprog",
+                      "ECR %d does not answer (code %d): gave up after %d tries in %lld seconds."),
     QT_TRANSLATE_NOOP("Tillprog", "Valid values are between %d and %d"),
     QT_TRANSLATE_NOOP("Tillprog", "Valid department is: %d - %d"),
     QT_TRANSLATE_NOOP("Tillprog", "Valid price type is in range %lld - %lld"),
@@ -136,7 +137,8 @@ std::vector<Pattern> MakePatterns() {
     }
     re += QRegularExpression::escape(source.mid(from)) + "$";
     literal += int(source.size() - from);
-    patterns.push_back({source, QRegularExpression(re, QRegularExpression::DotMatchesEverythingOption), literal});
+    patterns.push_back(
+        {source, QRegularExpression(re, QRegularExpression::DotMatchesEverythingOption), literal});
   }
   std::stable_sort(patterns.begin(), patterns.end(),
                    [](const Pattern& a, const Pattern& b) { return a.Literal > b.Literal; });

@@ -108,7 +108,9 @@ void TBlockSockClient::Disconnect() {
   Connected_ = false;
 }
 
-std::size_t TBlockSockClient::Receive(std::string& buffer) { return TBaseBlockSocket::Receive(Socket_, buffer); }
+std::size_t TBlockSockClient::Receive(std::string& buffer) {
+  return TBaseBlockSocket::Receive(Socket_, buffer);
+}
 
 void TBlockSockClient::Send(std::string_view message) { TBaseBlockSocket::Send(Socket_, message); }
 

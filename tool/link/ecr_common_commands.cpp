@@ -1,8 +1,8 @@
 #include "tool/link/ecr_common_commands.h"
 
 #include <charconv>
-#include <optional>
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -123,7 +123,9 @@ void TEcrCommonCommands::WriteBarcodeMask(int n, int value) {
   Run(kCmdWrite, Row(37, n) + std::to_string(value) + ';');
 }
 
-int TEcrCommonCommands::ReadBarcodeMask(int n) { return ReadIntDef(GetField(Run(kCmdRead, Row(37, n)), 3), 0); }
+int TEcrCommonCommands::ReadBarcodeMask(int n) {
+  return ReadIntDef(GetField(Run(kCmdRead, Row(37, n)), 3), 0);
+}
 
 void TEcrCommonCommands::WriteDateTime(int day, int month, int year, int hour, int minute) {
   Run(kCmdWrite, Row(7, 1) + TwoDigits(day) + ';' + TwoDigits(month) + ';' + TwoDigits(year) + ';' +

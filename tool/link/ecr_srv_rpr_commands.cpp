@@ -46,9 +46,13 @@ void TEcrSrvRPRCommands::SetCodeTable(int k) {
   CodePage_ = page;
 }
 
-std::string TEcrSrvRPRCommands::ToLink(std::string_view utf8) const { return Utf8ToCodePage(utf8, CodePage_); }
+std::string TEcrSrvRPRCommands::ToLink(std::string_view utf8) const {
+  return Utf8ToCodePage(utf8, CodePage_);
+}
 
-std::string TEcrSrvRPRCommands::FromLink(std::string_view bytes) const { return CodePageToUtf8(bytes, CodePage_); }
+std::string TEcrSrvRPRCommands::FromLink(std::string_view bytes) const {
+  return CodePageToUtf8(bytes, CodePage_);
+}
 
 std::string TEcrSrvRPRCommands::BuildCommand(uint8_t cmd, std::string_view text) const {
   return BuildMessage(kSetCommands, cmd, EcrNo_, 0, {}, ToLink(text));
@@ -89,8 +93,9 @@ void TEcrSrvRPRCommands::OpenSession(const std::string& host, uint16_t port, uin
     if (answer.Code != rcNoError) {
       std::string text = "Error in COP_REQUEST: " + std::to_string(int(answer.Code));
       if (answer.Code == rcWrongPassword)
-        text += "\r\n\r\nThe ECR server refused the password.\r\n"
-                "Enter the server password in Configuration > ECR Server.";
+        text +=
+            "\r\n\r\nThe ECR server refused the password.\r\n"
+            "Enter the server password in Configuration > ECR Server.";
       throw EEcrCommandException(text, 0, answer.Code);
     }
   } catch (const std::exception&) {
@@ -132,18 +137,16 @@ void TEcrSrvRPRCommands::RunCommand(std::string_view message, std::string& answe
             0, a.Code);
       }
       if (OnRetry) {
-        OnRetry(a.Code == rcBadLine
-                    ? Format("ECR %d refuses the block (code %d), still trying: %d tries", int(EcrNo_),
-                             int(a.Code), tries + 1)
-                    : Format("ECR %d does not answer (code %d), still trying: %d tries", int(EcrNo_),
-                             int(a.Code), tries + 1));
+        OnRetry(a.Code == rcBadLine ? Format("ECR %d refuses the block (code %d), still trying: %d tries",
+                                             int(EcrNo_), int(a.Code), tries + 1)
+                                    : Format("ECR %d does not answer (code %d), still trying: %d tries",
+                                             int(EcrNo_), int(a.Code), tries + 1));
       }
       continue;
     }
     answer = FromLink(ShortString(a.Text, maxLen));
     switch (a.Code) {
-      case rcNoError:
-        return;
+      case rcNoError: return;
       case rcEcrError: {
         const auto sent = ParseMessage(message);
         const int setNo = sent ? sent->SetNo : 0;

@@ -52,7 +52,8 @@ std::optional<std::vector<int>> AskServerEcrs(const std::string& host, uint16_t 
   }
   stopWatcher();
   const auto numbers = ParseServedEcrs(answer->Text);
-  if (!numbers) throw std::runtime_error("The server's ECR list \"" + answer->Text + "\" is no list of ECR numbers");
+  if (!numbers)
+    throw std::runtime_error("The server's ECR list \"" + answer->Text + "\" is no list of ECR numbers");
   return numbers;
 }
 

@@ -98,7 +98,8 @@ void TCmdContentsList::InsertDisplayText(const std::string& utf8Text, bool sound
 
 void TCmdContentsList::InsertStop() { InsertAt(InsertionPlace(), {BreakEntry()}); }
 
-std::filesystem::path TCmdContentsList::Save(const std::filesystem::path& folder, const std::string& cmdName) {
+std::filesystem::path TCmdContentsList::Save(const std::filesystem::path& folder,
+                                             const std::string& cmdName) {
   namespace fs = std::filesystem;
   for (auto& e : entries_) {
     if (!e.IsExec()) continue;
@@ -127,7 +128,8 @@ std::filesystem::path TCmdContentsList::Save(const std::filesystem::path& folder
 }
 
 std::string TCmdContentsList::NameLabel() const {
-  return savedPath_.empty() ? std::string() : FormatCaption("Name of command file: %s", savedPath_.filename().string());
+  return savedPath_.empty() ? std::string()
+                            : FormatCaption("Name of command file: %s", savedPath_.filename().string());
 }
 
 }  // namespace till::prog

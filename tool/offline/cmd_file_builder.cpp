@@ -8,11 +8,15 @@
 namespace till::prog {
 
 TCmdFileBuilder::TCmdFileBuilder(CmdSetKind kind, int logicalNumber, std::string serial, int codeTableIndex)
-    : kind_(kind), logicalNumber_(logicalNumber), serial_(std::move(serial)), codeTableIndex_(codeTableIndex) {
+    : kind_(kind),
+      logicalNumber_(logicalNumber),
+      serial_(std::move(serial)),
+      codeTableIndex_(codeTableIndex) {
   if (serial_.size() != 6) throw EOfflineError("Enter the serial number!");
 }
 
-TFilePath TCmdFileBuilder::BuildOne(const std::filesystem::path& source, bool withResponse, bool& skipped) const {
+TFilePath TCmdFileBuilder::BuildOne(const std::filesystem::path& source, bool withResponse,
+                                    bool& skipped) const {
   const TableCommandFile file = TableCommandFile::Read(source, codeTableIndex_);
   skipped = file.lines.empty();
   if (skipped) return {};

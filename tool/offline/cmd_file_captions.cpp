@@ -15,11 +15,13 @@ std::string FormatCaption(const char* format, const std::string& value) {
 TFilePath LogNrEntry(int logicalNumber) {
   char number[16];
   std::snprintf(number, sizeof number, "%.2d", logicalNumber);
-  return {number, kTagLogNr, "", FormatCaption("Logical number of ECR: %s", number), LogNrLine(logicalNumber)};
+  return {number, kTagLogNr, "", FormatCaption("Logical number of ECR: %s", number),
+          LogNrLine(logicalNumber)};
 }
 
 TFilePath ExecEntry(const std::string& fileName, const std::string& path, const std::string& respName) {
-  return {fileName, path, respName, FormatCaption("Execute the file: %s", fileName), ExecLine(fileName, respName)};
+  return {fileName, path, respName, FormatCaption("Execute the file: %s", fileName),
+          ExecLine(fileName, respName)};
 }
 
 TFilePath RespEntry(const std::string& rspName) {

@@ -53,7 +53,8 @@ std::string SetCopyName(std::string_view fileName, const std::string& serial) {
 
 std::string ResponseFileName(std::string_view fileName, const std::string& serial,
                              std::string_view responseExt) {
-  return std::string(Stem(fileName)) + "_R_" + serial + std::string(responseExt.empty() ? ".RSP" : responseExt);
+  return std::string(Stem(fileName)) + "_R_" + serial +
+         std::string(responseExt.empty() ? ".RSP" : responseExt);
 }
 
 }  // namespace till::prog

@@ -19,7 +19,8 @@ constexpr std::size_t kSerialMax = 6;
 
 }  // namespace
 
-TfmCreateCmdFileLogic::TfmCreateCmdFileLogic(const Setup& setup) : setup_(setup), page_(ModePages().front()) {}
+TfmCreateCmdFileLogic::TfmCreateCmdFileLogic(const Setup& setup)
+    : setup_(setup), page_(ModePages().front()) {}
 
 std::string TfmCreateCmdFileLogic::PageTitle(int page) {
   switch (page) {
@@ -83,8 +84,9 @@ bool TfmCreateCmdFileLogic::SerialKey(char key) {
 }
 
 void TfmCreateCmdFileLogic::SetSerial(const std::string& text) {
-  if (text.size() > kSerialMax ||
-      !std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; })) {
+  if (text.size() > kSerialMax || !std::all_of(text.begin(), text.end(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c)) != 0;
+      })) {
     throw EOfflineError("Bad serial number: " + text);
   }
   serial_ = text;
@@ -107,7 +109,8 @@ const std::vector<TFiles>& TfmCreateCmdFileLogic::Files(int page) const {
   return const_cast<TfmCreateCmdFileLogic*>(this)->List(page);
 }
 
-std::vector<std::string> TfmCreateCmdFileLogic::AddFiles(int page, const std::vector<std::filesystem::path>& paths) {
+std::vector<std::string> TfmCreateCmdFileLogic::AddFiles(int page,
+                                                         const std::vector<std::filesystem::path>& paths) {
   std::vector<TFiles>& list = List(page);
   std::vector<std::string> warnings;
   for (const auto& p : paths) {
@@ -175,9 +178,8 @@ std::filesystem::path TfmCreateCmdFileLogic::RecordCommandFile(const std::filesy
 }
 
 bool TfmCreateCmdFileLogic::NewCommandFile() {
-  if (AnyFiles() &&
-      ShowMessageBox("You have got unsaved command file.\r\nDo you want to save it?", mkWarning,
-                     MessageButtons::YesNo) == MessageResult::Yes) {
+  if (AnyFiles() && ShowMessageBox("You have got unsaved command file.\r\nDo you want to save it?", mkWarning,
+                                   MessageButtons::YesNo) == MessageResult::Yes) {
     return false;
   }
   ResetCommandPage();

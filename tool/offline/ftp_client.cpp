@@ -142,7 +142,8 @@ void TFtpClient::Connect() {
     throw;
   }
   char* entry = nullptr;
-  if (curl_easy_getinfo(Handle(curl_), CURLINFO_FTP_ENTRY_PATH, &entry) == CURLE_OK && entry) entryPath_ = entry;
+  if (curl_easy_getinfo(Handle(curl_), CURLINFO_FTP_ENTRY_PATH, &entry) == CURLE_OK && entry)
+    entryPath_ = entry;
   Status("Connected");
   if (events_.OnConnected) events_.OnConnected();
 }

@@ -23,7 +23,8 @@ FtpHostText SplitFtpHostText(const std::string& hostText) {
   // One ":" (a name or IPv4 address) or "]:" after a bracketed IPv6 address; a bare IPv6
   // address has several and no port.
   const bool bracketed = !host.empty() && host.front() == '[';
-  if (colon != std::string::npos && (bracketed ? colon > 0 && host[colon - 1] == ']' : host.find(':') == colon)) {
+  if (colon != std::string::npos &&
+      (bracketed ? colon > 0 && host[colon - 1] == ']' : host.find(':') == colon)) {
     const std::string tail = host.substr(colon + 1);
     if (AllDigits(tail) && std::stoul(tail) >= 1 && std::stoul(tail) <= 65535) {
       result.Port = static_cast<uint16_t>(std::stoul(tail));

@@ -19,8 +19,8 @@ void PutReported(TFtpClient& ftp, const std::filesystem::path& local, const std:
   try {
     ftp.Put(local, name);
   } catch (const EOfflineError& e) {
-    throw EOfflineError(std::string(e.what()) + "\r\nsource: " + local.string() + "\r\nDest: " + name + "\r\n" +
-                        ftp.RetrieveCurrentDir());
+    throw EOfflineError(std::string(e.what()) + "\r\nsource: " + local.string() + "\r\nDest: " + name +
+                        "\r\n" + ftp.RetrieveCurrentDir());
   }
 }
 
@@ -57,7 +57,8 @@ std::string UploadCommandSet(TFtpClient& ftp, const std::filesystem::path& cmdPa
     }
     PutReported(ftp, local, name);
   }
-  std::erase_if(lines, [](const std::string& l) { return LineKey(l) == "DATE" && l.find('=') != std::string::npos; });
+  std::erase_if(
+      lines, [](const std::string& l) { return LineKey(l) == "DATE" && l.find('=') != std::string::npos; });
   lines.push_back(DateLine(today.day, today.month, today.year));
   WriteTextLines(cmdPath, lines);
   PutReported(ftp, cmdPath, cmdPath.filename().string());
@@ -76,7 +77,8 @@ std::string DownloadResponseSet(TFtpClient& ftp, const std::string& rspName,
   // Each response file lands whole, rewritten, or not at all; the RSP file comes last, so a
   // local RSP file means its set is complete.
   for (const auto& name : names) {
-    WriteTextLines(localFolder / name, RewriteFtpResponse(SplitTextLines(FetchReported(ftp, name)), codeTableIndex));
+    WriteTextLines(localFolder / name,
+                   RewriteFtpResponse(SplitTextLines(FetchReported(ftp, name)), codeTableIndex));
   }
   WriteFileBytes(rspLocal, rspBytes);
   // Nothing on the server goes before the whole set is safely on this disk: a run that failed

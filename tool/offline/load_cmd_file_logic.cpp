@@ -27,9 +27,11 @@ std::vector<TFilePath> CmdLinesToEntries(const std::vector<std::string>& lines,
     TFilePath e{"", kTagOther, "", "", line};
     if (line.find('=') != std::string::npos && key == "EXEC") {
       const std::string name = CheckPlainFileName(FirstValue(value));
-      e = {name, (folder / name).string(), GetField(value, 2), FormatCaption("Execute the file: %s", name), line};
+      e = {name, (folder / name).string(), GetField(value, 2), FormatCaption("Execute the file: %s", name),
+           line};
     } else if (key == "LOGNR") {
-      e = {FirstValue(value), kTagLogNr, "", FormatCaption("Logical number of ECR: %s", FirstValue(value)), line};
+      e = {FirstValue(value), kTagLogNr, "", FormatCaption("Logical number of ECR: %s", FirstValue(value)),
+           line};
     } else if (key == "DISP") {
       const std::string text = EcrLineToUtf8(FirstValue(value), kDisplayCodeTable);
       e = {text, kTagDisp, "", FormatCaption("Print of text: %s", text), line};

@@ -34,12 +34,13 @@ const std::map<std::string, std::string>& Usages() {
        "                     [--program F]... [--read F]... [--extra F]... --out DIR\n"
        "  Builds a command set from table command files and saves it into DIR.\n"},
       {"cmd-set show", "Usage: cmd-set show FILE\n  Lists the entries of a CMD file.\n"},
-      {"cmd-set upload",
-       std::string("Usage: cmd-set upload FILE [--dir D] [--host H] [--port P] [--user U]\n"
-                   "  Puts the command set of the CMD file on the FTP server.\n") + kFtpOptions},
+      {"cmd-set upload", std::string("Usage: cmd-set upload FILE [--dir D] [--host H] [--port P] [--user U]\n"
+                                     "  Puts the command set of the CMD file on the FTP server.\n") +
+                             kFtpOptions},
       {"rsp download",
        std::string("Usage: rsp download NAME --to DIR [--delete] [--dir D] [--host H] [--port P] [--user U]\n"
-                   "  Gets a response set (or any file) from the FTP server into DIR.\n") + kFtpOptions},
+                   "  Gets a response set (or any file) from the FTP server into DIR.\n") +
+           kFtpOptions},
       {"sd copy", "Usage: sd copy FILE --to DIR\n  Copies the command set of the CMD file to a folder.\n"},
       {"sd import", "Usage: sd import FILE --to DIR\n  Imports the response set of the RSP file into DIR.\n"},
   };
@@ -150,7 +151,8 @@ int Build(const Parsed& p, const OfflineCliContext& ctx, std::ostream& out) {
   }
   for (const auto& list : {files.report, files.programming, files.read, files.additional}) {
     for (const auto& f : list) {
-      if (!std::filesystem::is_regular_file(f)) throw EOfflineError("The file: " + f.string() + " not exists!");
+      if (!std::filesystem::is_regular_file(f))
+        throw EOfflineError("The file: " + f.string() + " not exists!");
     }
   }
   const TCmdFileBuilder builder(kind, ctx.ecrLogNo, serial, ctx.codeTableIndex);
@@ -183,7 +185,8 @@ int Run(const std::vector<std::string>& args, const OfflineCliContext& ctx, std:
   const auto usage = Usages().find(verb);
   if (usage == Usages().end()) throw UsageError("unknown command " + verb);
   std::vector<std::string> valued, flags;
-  if (verb == "cmd-set build") valued = {"--kind", "--serial", "--report", "--program", "--read", "--extra", "--out"};
+  if (verb == "cmd-set build")
+    valued = {"--kind", "--serial", "--report", "--program", "--read", "--extra", "--out"};
   if (verb == "cmd-set upload") valued = {"--dir", "--host", "--port", "--user"};
   if (verb == "rsp download") {
     valued = {"--to", "--dir", "--host", "--port", "--user"};

@@ -27,7 +27,8 @@ std::vector<std::string> TfmPrintTextLogic::FileLines(const std::vector<std::str
   return lines;
 }
 
-bool TfmPrintTextLogic::Save(const std::filesystem::path& path, const std::vector<std::string>& memoLines) const {
+bool TfmPrintTextLogic::Save(const std::filesystem::path& path,
+                             const std::vector<std::string>& memoLines) const {
   if (IsRefusedName(path)) return false;
   WriteTextLines(path, FileLines(memoLines));
   return true;

@@ -10,7 +10,8 @@ namespace till::prog {
 
 std::string EcrLineToUtf8(const std::string& ecrLine, int codeTableIndex) {
   try {
-    return CodePageToUtf8(ToHost(CodeTableBytes(codeTableIndex), ecrLine), CodeTablePcCodePage(codeTableIndex));
+    return CodePageToUtf8(ToHost(CodeTableBytes(codeTableIndex), ecrLine),
+                          CodeTablePcCodePage(codeTableIndex));
   } catch (const EncodingError& e) {
     throw EOfflineError(std::string(e.what()) + " in the response line: " + ecrLine);
   }

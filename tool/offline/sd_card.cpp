@@ -24,7 +24,8 @@ void CopyOrRaise(const std::filesystem::path& source, const std::filesystem::pat
 
 }  // namespace
 
-std::string CopyCommandSetToFolder(const std::filesystem::path& cmdPath, const std::filesystem::path& folder) {
+std::string CopyCommandSetToFolder(const std::filesystem::path& cmdPath,
+                                   const std::filesystem::path& folder) {
   const std::vector<std::string> lines = ReadTextLines(cmdPath);
   for (const auto& line : lines) {
     if (LineKey(line) != "EXEC" || line.find('=') == std::string::npos) continue;

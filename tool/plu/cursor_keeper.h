@@ -8,7 +8,8 @@ class CursorKeeper {
  public:
   explicit CursorKeeper(MemTable& table) : table_(table), at_(table.GetBookmark()) {}
   ~CursorKeeper() {
-    if (table_.State() == TableState::Browse && at_ != kNoBookmark && table_.BookmarkValid(at_)) table_.GotoBookmark(at_);
+    if (table_.State() == TableState::Browse && at_ != kNoBookmark && table_.BookmarkValid(at_))
+      table_.GotoBookmark(at_);
   }
   CursorKeeper(const CursorKeeper&) = delete;
   CursorKeeper& operator=(const CursorKeeper&) = delete;

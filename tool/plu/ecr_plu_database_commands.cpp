@@ -9,7 +9,9 @@ TPluItem TEcrPluDatabaseCommands::ReadItem(int64_t plu) {
   return ParsePluItemAnswer(Run(kCmdReadItem, PluItemKeyRequest(plu)));
 }
 
-void TEcrPluDatabaseCommands::WriteItem(const TPluItem& values) { Run(kCmdWrite, PluItemWriteRequest(values)); }
+void TEcrPluDatabaseCommands::WriteItem(const TPluItem& values) {
+  Run(kCmdWrite, PluItemWriteRequest(values));
+}
 
 void TEcrPluDatabaseCommands::DeleteItem(int64_t plu) { Run(kCmdDeleteItem, PluItemKeyRequest(plu)); }
 

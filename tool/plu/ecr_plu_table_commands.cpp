@@ -17,7 +17,9 @@ TPluLine TEcrPluTableCommands::ReadLineDepartment(int64_t line) {
   return ParsePluLineAnswer(Run(kCmdRead, PluLineReadRequest(line)), true);
 }
 
-std::string TEcrPluTableCommands::ReadLineText(int64_t line) { return Run(kCmdRead, PluLineReadRequest(line)); }
+std::string TEcrPluTableCommands::ReadLineText(int64_t line) {
+  return Run(kCmdRead, PluLineReadRequest(line));
+}
 
 void TEcrPluTableCommands::WriteLineDepartment(const TPluLine& values) {
   Run(kCmdWrite, PluLineWriteRequest(values, true));

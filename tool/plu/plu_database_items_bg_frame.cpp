@@ -6,7 +6,8 @@
 namespace till::prog {
 
 void TfrmFramePluDatabaseItemsBG::Configure(int, int, int) {
-  static const char* const titles[] = {"PLU code", "Name", "VAT", "Barcode", "Price", "Type price", "Stand", "Group"};
+  static const char* const titles[] = {"PLU code", "Name",       "VAT",   "Barcode",
+                                       "Price",    "Type price", "Stand", "Group"};
   for (std::size_t i = 0; i < Columns.size() && i < std::size(titles); ++i) Columns[i].Title = titles[i];
 }
 

@@ -24,7 +24,8 @@ TGridColumn Col(const char* field, const char* title) {
 }
 
 template <class Worker>
-void Prepare(Worker& worker, TfrmFramePluDatabaseItems& page, MemTable& table, const EcrConnection& connection) {
+void Prepare(Worker& worker, TfrmFramePluDatabaseItems& page, MemTable& table,
+             const EcrConnection& connection) {
   worker.Connection = connection;
   worker.Page = &page;
   worker.Table = &table;
@@ -46,19 +47,21 @@ TfrmFramePluDatabaseItems::TfrmFramePluDatabaseItems(IFrameHost& host) : TfrmBas
   MemTable.SetPrimaryIndex("mtItemsByPlu", {"Plu"}, true);
   MemTable.AfterInsert = [this](::till::prog::MemTable&) { SetRowDefaults(); };
   MemTable.BeforePost = [this](::till::prog::MemTable&) { PostChecks(); };
-  Columns = {Col("Plu", "PLU code"), Col("Name", "Name"),         Col("Vat", "VAT"),   Col("Bar", "Barcode"),
+  Columns = {Col("Plu", "PLU code"), Col("Name", "Name"),          Col("Vat", "VAT"),   Col("Bar", "Barcode"),
              Col("Prc", "Price"),    Col("PrcType", "Type price"), Col("Stn", "Stand"), Col("Grp", "Group")};
   Permissions = {true, true, true};
 
   const unsigned ecr = fpEcrMenu | fpPageToolBar;
   const unsigned ftp = fpFtpMenu | fpFtpToolBar;
   AddAction({"read", "Read all lines", "", "ECRCommands", ecr, [this] { ReadAllItems(); }});
-  AddAction({"read-selected", "Read selected items", "", "ECRCommands", ecr, [this] { ReadSelectedItems(); }, true});
-  AddAction({"write", "Write all lines", "", "ECRCommands", ecr, [this] { WriteAllItems(); }});
-  AddAction({"write-selected", "Write selected lines", "", "ECRCommands", ecr, [this] { WriteSelectedItems(); }, true});
-  AddAction({"delete-all", "Delete all lines", "", "ECRCommands", ecr, [this] { DeleteAllItems(); }});
-  AddAction({"delete-selected", "Delete selected lines", "", "ECRCommands", ecr, [this] { DeleteSelectedItems(); },
+  AddAction({"read-selected", "Read selected items", "", "ECRCommands", ecr, [this] { ReadSelectedItems(); },
              true});
+  AddAction({"write", "Write all lines", "", "ECRCommands", ecr, [this] { WriteAllItems(); }});
+  AddAction({"write-selected", "Write selected lines", "", "ECRCommands", ecr,
+             [this] { WriteSelectedItems(); }, true});
+  AddAction({"delete-all", "Delete all lines", "", "ECRCommands", ecr, [this] { DeleteAllItems(); }});
+  AddAction({"delete-selected", "Delete selected lines", "", "ECRCommands", ecr,
+             [this] { DeleteSelectedItems(); }, true});
   // Reached through the "selected" actions when no row is selected.
   AddAction({"read-current", "Read current item", "", "ECRCommands", 0, [this] { ReadCurrentItem(); }});
   AddAction({"write-current", "Write current item", "", "ECRCommands", 0, [this] { WriteCurrentItem(); }});
@@ -77,7 +80,8 @@ void TfrmFramePluDatabaseItems::SetRowDefaults() { SetPluItemDefaults(MemTable, 
 void TfrmFramePluDatabaseItems::PostChecks() {
   CheckPluRange(MemTable, "PLU", "Plu", PluRange());
   CheckName();
-  CheckPluItemValues(MemTable, kItemFields, {VatRange(), StnRange(), GrpRange(), PriceRange(), PriceTypeRange()});
+  CheckPluItemValues(MemTable, kItemFields,
+                     {VatRange(), StnRange(), GrpRange(), PriceRange(), PriceTypeRange()});
 }
 
 TPluItem TfrmFramePluDatabaseItems::RowItem() const {
@@ -119,7 +123,8 @@ bool TfrmFramePluDatabaseItems::Ask(const char* question) {
 
 void TfrmFramePluDatabaseItems::ReadAllItems() {
   PostPending();
-  if (!MemTable.IsEmpty() && !Ask("Reading ALL items from ECR will destroy all existing items!\r\nAre you sure ?"))
+  if (!MemTable.IsEmpty() &&
+      !Ask("Reading ALL items from ECR will destroy all existing items!\r\nAre you sure ?"))
     return;
   MemTable.EmptyTable();
   plu_database::TEcrReadItemsThread worker;
@@ -156,7 +161,8 @@ void TfrmFramePluDatabaseItems::WriteAllItems() {
   const int64_t plu = Int("Plu");
   plu_database::TEcrWriteItemsThread worker;
   Prepare(worker, *this, MemTable, Host().Connection());
-  if (RunWorker(worker, Caption("Write ALL items into ECR %d"))) MemTable.Locate("Plu", FieldValue::Number(plu));
+  if (RunWorker(worker, Caption("Write ALL items into ECR %d")))
+    MemTable.Locate("Plu", FieldValue::Number(plu));
 }
 
 void TfrmFramePluDatabaseItems::WriteSelectedItems() {
@@ -232,7 +238,8 @@ void TfrmFramePluDatabaseItems::LoadResponseFile(const std::string&) {
 void TfrmFramePluDatabaseItems::LoadResponseLine(const std::string&) {}
 
 void TfrmFramePluDatabaseItems::WriteAllToFile(const std::string& fileName) {
-  WriteFileLines(fileName, AllRowLines(MemTable, [this] { return FormatWriteLine(); }, [] { return true; }));
+  WriteFileLines(fileName, AllRowLines(
+                               MemTable, [this] { return FormatWriteLine(); }, [] { return true; }));
 }
 
 void TfrmFramePluDatabaseItems::WriteSelectedToFile(const std::string& fileName) {

@@ -6,9 +6,9 @@
 #include <string>
 
 // The memory table first: its field types must be declared before the Currency amount type.
-#include "tool/shell/base_frame.h"
 #include "tool/plu/ecr_plu_database_commands.h"
 #include "tool/plu/plu_table_frame.h"
+#include "tool/shell/base_frame.h"
 
 namespace till::prog {
 

@@ -11,16 +11,19 @@ namespace till::prog {
 void CheckPluRange(const MemTable& table, const char* what, const char* field, TPluRange range) {
   const int64_t v = table.AsInteger(field);
   if (v < range.Min || v > range.Max)
-    throw std::runtime_error(PluFormat("Valid %s is: %lld - %lld", what, (long long)range.Min, (long long)range.Max));
+    throw std::runtime_error(
+        PluFormat("Valid %s is: %lld - %lld", what, (long long)range.Min, (long long)range.Max));
 }
 
 void CheckPluItemValues(const MemTable& table, const TPluItemFields& fields, const TPluItemRanges& ranges) {
   if (table.AsString("Name").find(';') != std::string::npos)
     throw std::runtime_error("\";\" is not a valid symbol in item name!");
-  if (table.AsString("Bar").find(';') != std::string::npos) throw std::runtime_error(fields.BarcodeSymbolError);
+  if (table.AsString("Bar").find(';') != std::string::npos)
+    throw std::runtime_error(fields.BarcodeSymbolError);
   const int64_t p = table.AsInteger(fields.Price);
   if (p < ranges.Price.Min || p > ranges.Price.Max)
-    throw std::runtime_error(PluFormat("Valid Price is: %0.2f - %0.2f", double(ranges.Price.Min) / kCurrencyScale,
+    throw std::runtime_error(PluFormat("Valid Price is: %0.2f - %0.2f",
+                                       double(ranges.Price.Min) / kCurrencyScale,
                                        double(ranges.Price.Max) / kCurrencyScale));
   CheckPluRange(table, "VAT", fields.Vat, ranges.Vat);
   CheckPluRange(table, "Stn", "Stn", ranges.Stn);

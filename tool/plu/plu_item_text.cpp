@@ -32,8 +32,8 @@ std::string PluItemWriteRequest(const TPluItem& v) {
 }
 
 std::string PluItemFileWriteLine(const TPluItemFileLine& v) {
-  return "W0;" + v.Plu + ";" + v.Name + ";" + v.Vat + ";" + v.Bar + ";" + v.Price + ";;" + v.PrcType + ";" + v.Stn +
-         ";" + v.Grp + ";";
+  return "W0;" + v.Plu + ";" + v.Name + ";" + v.Vat + ";" + v.Bar + ";" + v.Price + ";;" + v.PrcType + ";" +
+         v.Stn + ";" + v.Grp + ";";
 }
 
 TPluItem ParsePluItemResponseLine(std::string_view line) {

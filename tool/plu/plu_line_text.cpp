@@ -77,12 +77,14 @@ std::string PluLineWriteRequest(const TPluLine& v, bool departments) {
 }
 
 std::pair<std::string, std::string> SplitBarcodeForEcr(std::string_view bar) {
-  if (bar.size() > 8) return {std::string(bar.substr(0, bar.size() - 8)), std::string(bar.substr(bar.size() - 8))};
+  if (bar.size() > 8)
+    return {std::string(bar.substr(0, bar.size() - 8)), std::string(bar.substr(bar.size() - 8))};
   return {"0", bar.empty() ? std::string("0") : std::string(bar)};
 }
 
 std::pair<std::string, std::string> SplitBarcodeForFile(std::string_view bar) {
-  if (bar.size() >= 9) return {std::string(bar.substr(0, bar.size() - 8)), std::string(bar.substr(bar.size() - 8))};
+  if (bar.size() >= 9)
+    return {std::string(bar.substr(0, bar.size() - 8)), std::string(bar.substr(bar.size() - 8))};
   return {"", std::string(bar)};
 }
 

@@ -49,16 +49,19 @@ void TfrmFramePluTable::AddPageActions(bool reduced) {
   const unsigned ftp = fpFtpMenu | fpFtpToolBar;
   if (!reduced) {
     AddAction({"read", "Read all lines", "", "ECRCommands", ecr, [this] { ReadAllLines(); }});
-    AddAction({"read-selected", "Read selected items", "", "ECRCommands", ecr, [this] { ReadSelectedItems(); }, true});
+    AddAction({"read-selected", "Read selected items", "", "ECRCommands", ecr,
+               [this] { ReadSelectedItems(); }, true});
   }
   AddAction({"write", "Write all lines", "", "ECRCommands", ecr, [this] { WriteAllLines(); }});
-  AddAction({"write-selected", "Write selected lines", "", "ECRCommands", ecr, [this] { WriteSelectedItemLines(); },
-             true});
-  AddAction({"previous-valid", "Go to previous valid item", "", "TableCommands", ecr, [this] { GotoPriorValidItem(); }});
-  AddAction({"next-valid", "Go to next valid item", "", "TableCommands", ecr, [this] { GotoNextValidItem(); }});
+  AddAction({"write-selected", "Write selected lines", "", "ECRCommands", ecr,
+             [this] { WriteSelectedItemLines(); }, true});
+  AddAction({"previous-valid", "Go to previous valid item", "", "TableCommands", ecr,
+             [this] { GotoPriorValidItem(); }});
+  AddAction(
+      {"next-valid", "Go to next valid item", "", "TableCommands", ecr, [this] { GotoNextValidItem(); }});
   AddAction({"goto-line", "Go to line number", "", "TableCommands", ecr, [this] { GotoLineNumber(); }});
-  AddAction({"clear-selected", "Clear selected items", "", "TableCommands", ecr, [this] { ClearSelectedLines(); },
-             true});
+  AddAction({"clear-selected", "Clear selected items", "", "TableCommands", ecr,
+             [this] { ClearSelectedLines(); }, true});
   AddAction({"set-count", "Set count lines", "", "TableCommands", ecr, [this] { SetLineCount(); }});
   if (reduced) return;
   AddAction({"make-write-file", "Write all lines", "", "FileCommands", ftp, [this] { FTPWriteALLItems(); }});
@@ -88,9 +91,11 @@ TGridColumn TfrmFramePluTable::Column(const char* field, const char* title, bool
 }
 
 void TfrmFramePluTable::SetColumns() {
-  Columns = {Column("Line", "Line"),   Column("PLU", "PLU code"), Column("Name", "Name"),
-             Column("VAT", "VAT"),     Column("Bar", "Barcode"),  Column("Price", "Price"),
-             Column("PrcType", "Type price"), Column("Stn", "Stand"), Column("Grp", "Group")};
+  Columns = {Column("Line", "Line"),          Column("PLU", "PLU code"),
+             Column("Name", "Name"),          Column("VAT", "VAT"),
+             Column("Bar", "Barcode"),        Column("Price", "Price"),
+             Column("PrcType", "Type price"), Column("Stn", "Stand"),
+             Column("Grp", "Group")};
   Columns[0].ReadOnly = true;
   Permissions = {true, false, false};
 }
@@ -129,7 +134,8 @@ void TfrmFramePluTable::SetRowDefaults() { SetPluItemDefaults(MemTable, kLineFie
 void TfrmFramePluTable::PostChecks() {
   CheckPluRange(MemTable, "PLU", "PLU", PluRange());
   CheckName();
-  CheckPluItemValues(MemTable, kLineFields, {VatRange(), StnRange(), GrpRange(), PriceRange(), PriceTypeRange()});
+  CheckPluItemValues(MemTable, kLineFields,
+                     {VatRange(), StnRange(), GrpRange(), PriceRange(), PriceTypeRange()});
   CheckKey();
 }
 
@@ -137,7 +143,9 @@ void TfrmFramePluTable::PostPending() {
   if (MemTable.State() != TableState::Browse) MemTable.Post();
 }
 
-std::string TfrmFramePluTable::Caption(const char* text) const { return PluFormat(text, int(Host().Connection().EcrLogNo)); }
+std::string TfrmFramePluTable::Caption(const char* text) const {
+  return PluFormat(text, int(Host().Connection().EcrLogNo));
+}
 
 TPluLine TfrmFramePluTable::RowValues() const {
   TPluLine v;
@@ -221,8 +229,8 @@ void TfrmFramePluTable::WriteItemLine(TEcrPluTableCommands& commands) {
 void TfrmFramePluTable::ReadAllLines() {
   PostPending();
   if (LinesHoldData() &&
-      ShowMessageBox("Reading ALL items from ECR will destroy existing item lines!\r\nAre you sure ?", mkWarning,
-                     MessageButtons::YesNo) != MessageResult::Yes)
+      ShowMessageBox("Reading ALL items from ECR will destroy existing item lines!\r\nAre you sure ?",
+                     mkWarning, MessageButtons::YesNo) != MessageResult::Yes)
     return;
   plu_table::TEcrReadAllItemsThread worker;
   worker.Connection = Host().Connection();
@@ -255,7 +263,8 @@ void TfrmFramePluTable::WriteAllLines() {
   worker.Connection = Host().Connection();
   worker.Page = this;
   worker.Table = &MemTable;
-  if (RunWorker(worker, Caption("Write ALL item lines into ECR %d"))) MemTable.Locate("Line", FieldValue::Number(line));
+  if (RunWorker(worker, Caption("Write ALL item lines into ECR %d")))
+    MemTable.Locate("Line", FieldValue::Number(line));
 }
 
 void TfrmFramePluTable::WriteSelectedItemLines() {
@@ -269,7 +278,8 @@ void TfrmFramePluTable::WriteSelectedItemLines() {
   worker.Connection = Host().Connection();
   worker.Page = this;
   worker.Table = &MemTable;
-  if (RunWorker(worker, Caption("Write selected items into ECR %d"))) MemTable.Locate("Line", FieldValue::Number(line));
+  if (RunWorker(worker, Caption("Write selected items into ECR %d")))
+    MemTable.Locate("Line", FieldValue::Number(line));
 }
 
 // --- table commands ---
@@ -289,7 +299,8 @@ void TfrmFramePluTable::GotoPriorValidItem() {
 void TfrmFramePluTable::GotoLineNumber() {
   PostPending();
   const int count = int(MemTable.RecordCount());
-  const auto text = Host().InputText(ApplicationTitle(), PluFormat("Go to line number (%d - %d):", 1, count), "");
+  const auto text =
+      Host().InputText(ApplicationTitle(), PluFormat("Go to line number (%d - %d):", 1, count), "");
   if (!text) return;
   const int64_t n = PluNumberDef(*text, 0);
   if (n < 1 || n > count) throw std::runtime_error("Wrong line number !");
@@ -309,8 +320,8 @@ void TfrmFramePluTable::ClearRow() {
 void TfrmFramePluTable::ClearSelectedLines() {
   PostPending();
   if (MemTable.IsEmpty()) return;
-  if (ShowMessageBox("Are you sure you want to clear selected item lines ?", mkQuestion, MessageButtons::YesNo) !=
-      MessageResult::Yes)
+  if (ShowMessageBox("Are you sure you want to clear selected item lines ?", mkQuestion,
+                     MessageButtons::YesNo) != MessageResult::Yes)
     return;
   const auto selected = MemTable.SelectedRows();
   if (selected.empty()) {
@@ -326,13 +337,14 @@ void TfrmFramePluTable::ClearSelectedLines() {
 
 void TfrmFramePluTable::SetLineCount() {
   PostPending();
-  const auto text =
-      Host().InputText(ApplicationTitle(), "Set item lines count to:", std::to_string(MemTable.RecordCount()));
+  const auto text = Host().InputText(ApplicationTitle(),
+                                     "Set item lines count to:", std::to_string(MemTable.RecordCount()));
   if (!text) return;
   const int limit = LineCountLimit();
   const int64_t count = PluNumberDef(*text, 0);
   if (count < 1 || count > limit)
-    throw std::runtime_error(PluFormat("Wrong lines count !\r\nValid values are between %d and %d", 1, limit));
+    throw std::runtime_error(
+        PluFormat("Wrong lines count !\r\nValid values are between %d and %d", 1, limit));
   ResizeLines(int(count));
   Host().SetItemLinesCount(int(count));
 }
@@ -381,8 +393,9 @@ TPluFileLine TfrmFramePluTable::FileFields() const {
 std::string TfrmFramePluTable::FormatWriteLine() { return PluLineFileWriteLine(FileFields(), department_); }
 
 void TfrmFramePluTable::WriteAllToFile(const std::string& fileName) {
-  WriteFileLines(fileName, AllRowLines(MemTable, [this] { return FormatWriteLine(); },
-                                       [this] { return !MemTable.IsNull("PLU"); }));
+  WriteFileLines(fileName, AllRowLines(
+                               MemTable, [this] { return FormatWriteLine(); },
+                               [this] { return !MemTable.IsNull("PLU"); }));
 }
 
 void TfrmFramePluTable::WriteSelectedToFile(const std::string& fileName) {

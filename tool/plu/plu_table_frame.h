@@ -6,10 +6,10 @@
 #include <string>
 
 // The memory table first: its field types must be declared before the Currency amount type.
-#include "tool/shell/base_frame.h"
 #include "tool/plu/ecr_plu_table_commands.h"
 #include "tool/plu/plu_item_rules.h"
 #include "tool/plu/plu_line_text.h"
+#include "tool/shell/base_frame.h"
 
 namespace till::prog {
 

@@ -31,16 +31,23 @@ void TfrmFramePluTableBG_KL200::Configure(int lineWidth, int itemLines, int spar
 }
 
 void TfrmFramePluTableBG_KL200::SetColumns() {
-  Columns = {Column("Line", "Line", false), Column("PLU", "PLU code"),     Column("Name", "Name"),
-             Column("Price", "Price"),      Column("Stn", "Stand"),        Column("Department", "Department"),
-             Column("VAT", "VAT"),          Column("PrcType", "Type price"), Column("Bar", "Barcode")};
+  Columns = {
+      Column("Line", "Line", false), Column("PLU", "PLU code"),       Column("Name", "Name"),
+      Column("Price", "Price"),      Column("Stn", "Stand"),          Column("Department", "Department"),
+      Column("VAT", "VAT"),          Column("PrcType", "Type price"), Column("Bar", "Barcode")};
   Permissions = {true, true, true};
 }
 
 void TfrmFramePluTableBG_KL20H::SetColumns() {
-  Columns = {Column("Line", "Line", false), Column("PLU", "PLU code"),        Column("Name", "Name"),
-             Column("VAT", "VAT"),          Column("Bar", "Barcode"),         Column("Price", "Price"),
-             Column("PrcType", "Type price"), Column("Stn", "Stand"),         Column("Department", "Department")};
+  Columns = {Column("Line", "Line", false),
+             Column("PLU", "PLU code"),
+             Column("Name", "Name"),
+             Column("VAT", "VAT"),
+             Column("Bar", "Barcode"),
+             Column("Price", "Price"),
+             Column("PrcType", "Type price"),
+             Column("Stn", "Stand"),
+             Column("Department", "Department")};
   Permissions = {true, true, true};
 }
 

@@ -7,7 +7,8 @@ namespace till::prog {
 
 class TfrmFramePluTableBG_pTAB : public TfrmFramePluTable {
  public:
-  explicit TfrmFramePluTableBG_pTAB(IFrameHost& host) : TfrmFramePluTable(host, TLayout{true, false, false}) {}
+  explicit TfrmFramePluTableBG_pTAB(IFrameHost& host)
+      : TfrmFramePluTable(host, TLayout{true, false, false}) {}
   void SetRowDefaults() override;
   TPluRange PluRange() const override { return {0, 7500}; }
   TPluRange StnRange() const override { return {0, 4}; }

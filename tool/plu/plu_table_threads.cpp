@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "common/fields.h"
-#include "tool/plu/plu_table_frame.h"
 #include "tool/plu/plu_format.h"
 #include "tool/plu/plu_row_walks.h"
+#include "tool/plu/plu_table_frame.h"
 #include "tool/shell/pending_row_canceller.h"
 
 namespace till::prog::plu_table {
@@ -20,8 +20,8 @@ constexpr uint8_t kNoSuchRowCode = 13;
 void CheckEcrLooksLikeTheModel(TEcrPluTableCommands& commands, const EcrConnection& c, int64_t lastLine) {
   const std::string model = c.ModelName.empty() ? "the chosen model" : c.ModelName;
   auto refuse = [&](const std::string& why) {
-    throw std::runtime_error("The ECR at logical number " + std::to_string(c.EcrLogNo) + " does not look like a " +
-                             model + ": " + why +
+    throw std::runtime_error("The ECR at logical number " + std::to_string(c.EcrLogNo) +
+                             " does not look like a " + model + ": " + why +
                              ".\r\nNothing was written. Check Configuration > ECR model and ECR Log. No.");
   };
   for (const int64_t line : {int64_t(1), lastLine}) {
@@ -101,7 +101,8 @@ void TEcrWriteSelectedItemThread::DoWork() {
   if (!OpenEcrSession()) return;
   SessionCloser closer(*Commands);
   SetStatus("Check the ECR");
-  const auto rows = Table->SelectedRows().empty() ? std::vector<Bookmark>{Table->GetBookmark()} : Table->SelectedRows();
+  const auto rows =
+      Table->SelectedRows().empty() ? std::vector<Bookmark>{Table->GetBookmark()} : Table->SelectedRows();
   CheckEcrLooksLikeTheModel(*Commands, Connection, LastLineOf(*Table, rows));
   if (Table->SelectedRows().empty()) {
     Page->WriteItemLine(*Commands);

@@ -2,7 +2,8 @@
 
 namespace till::prog {
 
-TfrmFramePluTableVX::TfrmFramePluTableVX(IFrameHost& host) : TfrmFramePluTable(host, TLayout{false, true, true}) {
+TfrmFramePluTableVX::TfrmFramePluTableVX(IFrameHost& host)
+    : TfrmFramePluTable(host, TLayout{false, true, true}) {
   itemLines_ = kVxItemLines;
 }
 
@@ -19,9 +20,15 @@ void TfrmFramePluTableVX::SetRowDefaults() {
 }
 
 void TfrmFramePluTableVX::SetColumns() {
-  Columns = {Column("Line", "Line"),       Column("Name", "Name"),          Column("VAT", "VAT"),
-             Column("Price", "Price"),     Column("PLU", "PLU code", false), Column("Bar", "Barcode", false),
-             Column("PrcType", "Type price", false), Column("Stn", "Stand", false), Column("Grp", "Group", false)};
+  Columns = {Column("Line", "Line"),
+             Column("Name", "Name"),
+             Column("VAT", "VAT"),
+             Column("Price", "Price"),
+             Column("PLU", "PLU code", false),
+             Column("Bar", "Barcode", false),
+             Column("PrcType", "Type price", false),
+             Column("Stn", "Stand", false),
+             Column("Grp", "Group", false)};
   Columns[0].ReadOnly = true;
   Permissions = {true, false, false};
 }

@@ -7,12 +7,18 @@
 namespace till::prog {
 
 inline constexpr TNumberReportTexts kDepartmestsRepotrTexts{
-    10, ".RDR", "Group", "Number", "Read departments report", "Create a file for reading the departments report",
+    10,
+    ".RDR",
+    "Group",
+    "Number",
+    "Read departments report",
+    "Create a file for reading the departments report",
     "Read department report from ECR %d"};
 
 class TfrmFrameDepartmestsRepotr final : public TfrmFrameNumberReport {
  public:
-  explicit TfrmFrameDepartmestsRepotr(IFrameHost& host) : TfrmFrameNumberReport(host, kDepartmestsRepotrTexts) {
+  explicit TfrmFrameDepartmestsRepotr(IFrameHost& host)
+      : TfrmFrameNumberReport(host, kDepartmestsRepotrTexts) {
     Columns[0].Title = "Department No";
   }
   static std::string PageCaption() { return "Departments report"; }

@@ -21,7 +21,8 @@ void TEcrGetItemsReportThread_2::DoWork() {
   int64_t line = 1;
   for (bool first = true; !Terminated(); first = false) {
     SetStatus(FormatNumber("Report item line %d", line), line, 0);
-    const TItemReportLine r = mode != 0 || first ? Commands->ReportItemLine(line) : Commands->NextReportItemLine();
+    const TItemReportLine r =
+        mode != 0 || first ? Commands->ReportItemLine(line) : Commands->NextReportItemLine();
     line = r.Line;
     if (line < 1) return;
     if (r.Plu > 0 && r.Qty > 0 && r.Total > 0) AppendItemReportRow(*Table, r);

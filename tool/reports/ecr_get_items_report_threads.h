@@ -3,10 +3,10 @@
 // the lines, the item-database report (TEcrGetItemsReportThread) the PLUs; both keep only
 // items sold (quantity and total above 0).
 // The memory table first: its field types must come before the link's Currency.
-#include "tool/shell/mem_table.h"
 #include "tool/reports/ecr_plu_report_commands.h"
 #include "tool/shell/ecr_in_line_plu_db_thread.h"
 #include "tool/shell/ecr_in_line_plu_table_thread.h"
+#include "tool/shell/mem_table.h"
 
 namespace till::prog {
 

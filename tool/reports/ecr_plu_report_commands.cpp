@@ -36,12 +36,16 @@ TItemReportLine TEcrPluTableReportCommands::ReportItemLine(int64_t line) {
   return LineAnswer(Run(kCmdReportItem, ReportRequest(line)));
 }
 
-TItemReportLine TEcrPluTableReportCommands::NextReportItemLine() { return LineAnswer(Run(kCmdNextReport, "")); }
+TItemReportLine TEcrPluTableReportCommands::NextReportItemLine() {
+  return LineAnswer(Run(kCmdNextReport, ""));
+}
 
 TItemReportLine TEcrPluDatabaseReportCommands::ReportItem(int64_t plu) {
   return ItemAnswer(Run(kCmdReportItem, ReportRequest(plu)));
 }
 
-TItemReportLine TEcrPluDatabaseReportCommands::NextReportItem() { return ItemAnswer(Run(kCmdNextReport, "")); }
+TItemReportLine TEcrPluDatabaseReportCommands::NextReportItem() {
+  return ItemAnswer(Run(kCmdNextReport, ""));
+}
 
 }  // namespace till::prog

@@ -4,9 +4,12 @@
 
 namespace till::prog {
 
-inline constexpr TRegisterPageTexts kEcrRegsTexts{12, ".RRR", "Read ECR registers",
+inline constexpr TRegisterPageTexts kEcrRegsTexts{12,
+                                                  ".RRR",
+                                                  "Read ECR registers",
                                                   "Create a file for reading the ECR registers",
-                                                  "Read ECR registers from ECR %d", true};
+                                                  "Read ECR registers from ECR %d",
+                                                  true};
 
 class TfrmFrameEcrRegs final : public TfrmFrameRegisters {
  public:

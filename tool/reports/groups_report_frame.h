@@ -5,8 +5,13 @@
 
 namespace till::prog {
 
-inline constexpr TNumberReportTexts kGrpRepTexts{10, ".RRG", "Group", "Group", "Read groups report",
-                                                 "Read groups report", "Read group report from ECR %d"};
+inline constexpr TNumberReportTexts kGrpRepTexts{10,
+                                                 ".RRG",
+                                                 "Group",
+                                                 "Group",
+                                                 "Read groups report",
+                                                 "Read groups report",
+                                                 "Read group report from ECR %d"};
 
 class TfrmFrameGrpRep final : public TfrmFrameNumberReport {
  public:

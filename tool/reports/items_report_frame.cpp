@@ -11,7 +11,8 @@ constexpr const char* kCategory = "Read only tables";
 }  // namespace
 
 TfrmFrameItemsReport::TfrmFrameItemsReport(IFrameHost& host, const char* fileAction) : TfrmBaseFrame(host) {
-  MemTable.DefineFields({{"Plu", FieldType::LargeInt}, {"Qty", FieldType::Currency}, {"Total", FieldType::Currency}});
+  MemTable.DefineFields(
+      {{"Plu", FieldType::LargeInt}, {"Qty", FieldType::Currency}, {"Total", FieldType::Currency}});
   MemTable.SetPrimaryIndex("mtItemsRepByPlu", {"Plu"});
   Columns = {Column("Plu", "Plu", 140, true), Column("Qty", "Qty", 90, true, "0.000"),
              Column("Total", "Total", 100, true, "0.00")};

@@ -4,9 +4,13 @@
 
 namespace till::prog {
 
-inline constexpr TRegisterPageTexts kOperRegsTexts{11, ".RRO", "Read operator registers from ECR",
-                                                   "Create a file for reading the operator registers from ECR",
-                                                   "Read operator registers from ECR %d", false};
+inline constexpr TRegisterPageTexts kOperRegsTexts{
+    11,
+    ".RRO",
+    "Read operator registers from ECR",
+    "Create a file for reading the operator registers from ECR",
+    "Read operator registers from ECR %d",
+    false};
 
 class TfrmFrameOperRegs final : public TfrmFrameRegisters {
  public:

@@ -31,7 +31,8 @@ void AddRegisterRow(MemTable& table, int r, std::string values) {
   table.Append();
   table.SetInteger("Row", r);
   // A rest without ';' is no field; it cannot be cut and would never run out.
-  for (int i = 1; FieldCount(values) > 0; ++i) table.SetString(FormatNumber("Field_%d", i), CutField(values, 1));
+  for (int i = 1; FieldCount(values) > 0; ++i)
+    table.SetString(FormatNumber("Field_%d", i), CutField(values, 1));
   table.Post();
 }
 

@@ -15,7 +15,8 @@ void RegisterReportFrames() {
   RegisterFrameClass(FrameClassOf<TfrmFrameOperRegs>("TfrmFrameOperRegs", "operator-registers"));
   RegisterFrameClass(FrameClassOf<TfrmFrameGrpRep>("TfrmFrameGrpRep", "groups-report"));
   RegisterFrameClass(FrameClassOf<TfrmFrameStnRep>("TfrmFrameStnRep", "stands-report"));
-  RegisterFrameClass(FrameClassOf<TfrmFrameDepartmestsRepotr>("TfrmFrameDepartmestsRepotr", "departments-report"));
+  RegisterFrameClass(
+      FrameClassOf<TfrmFrameDepartmestsRepotr>("TfrmFrameDepartmestsRepotr", "departments-report"));
   RegisterFrameClass(FrameClassOf<TfrmFramePLUTableReport>("TfrmFramePLUTableReport", "items-report"));
   RegisterFrameClass(FrameClassOf<TfrmFramePLUDatabaseReport>("TfrmFramePLUDatabaseReport", "items-report"));
 }

@@ -5,7 +5,11 @@
 
 namespace till::prog {
 
-inline constexpr TNumberReportTexts kStnRepTexts{3, ".RRS", "Stand", "Stand", "Read stands report",
+inline constexpr TNumberReportTexts kStnRepTexts{3,
+                                                 ".RRS",
+                                                 "Stand",
+                                                 "Stand",
+                                                 "Read stands report",
                                                  "Create a file for reading the stands report",
                                                  "Read stand report from ECR %d"};
 

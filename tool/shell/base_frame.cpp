@@ -56,8 +56,7 @@ int TfrmBaseFrame::LineTableNumber(std::string_view line) {
       if (c >= '0' && c <= '9') digits += c;
   }
   if (digits.empty() || digits.size() > 9)
-    throw std::runtime_error("'" + std::string(line.substr(0, semicolon)) +
-                             "' is not a valid integer value");
+    throw std::runtime_error("'" + std::string(line.substr(0, semicolon)) + "' is not a valid integer value");
   return std::stoi(digits);
 }
 
@@ -167,14 +166,9 @@ void TfrmBaseFrame::CheckRowsBeforeSending(RowsSent sent) {
   if (MemTable.State() != TableState::Browse) MemTable.Post();
   std::vector<Bookmark> rows;
   switch (sent) {
-    case RowsSent::None:
-      return;
-    case RowsSent::All:
-      rows = MemTable.Bookmarks();
-      break;
-    case RowsSent::Selected:
-      rows = MemTable.SelectedRows();
-      break;
+    case RowsSent::None: return;
+    case RowsSent::All: rows = MemTable.Bookmarks(); break;
+    case RowsSent::Selected: rows = MemTable.SelectedRows(); break;
     case RowsSent::Current:
       if (const Bookmark current = MemTable.GetBookmark(); current != kNoBookmark) rows.push_back(current);
       break;
@@ -186,7 +180,8 @@ void TfrmBaseFrame::CheckRowsBeforeSending(RowsSent sent) {
                              report.List(true));
   }
   const std::string warnings = report.List(false);
-  if (!warnings.empty()) ShowMessageBox("The ECR will print some texts differently:\r\n" + warnings, mkWarning);
+  if (!warnings.empty())
+    ShowMessageBox("The ECR will print some texts differently:\r\n" + warnings, mkWarning);
 }
 
 std::optional<std::string> TfrmBaseFrame::AskResponseFile(const std::string& responseExt) {

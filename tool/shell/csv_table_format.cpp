@@ -16,7 +16,8 @@ namespace {
 
 void AppendQuoted(std::string& out, std::string_view value) {
   out += '"';
-  for (std::size_t quote; (quote = value.find('"')) != std::string_view::npos; value.remove_prefix(quote + 1)) {
+  for (std::size_t quote; (quote = value.find('"')) != std::string_view::npos;
+       value.remove_prefix(quote + 1)) {
     out.append(value.substr(0, quote + 1));
     out += '"';
   }
@@ -77,7 +78,8 @@ class CsvReader {
       }
     }
     // Unquoted text, or whatever a foreign file has after the closing quote.
-    while (pos_ < text_.size() && text_[pos_] != delimiter_ && !IsLineEnd(text_[pos_])) field += text_[pos_++];
+    while (pos_ < text_.size() && text_[pos_] != delimiter_ && !IsLineEnd(text_[pos_]))
+      field += text_[pos_++];
     return field;
   }
 
@@ -131,7 +133,8 @@ HeaderMatch MatchHeader(const MemTable& table, std::string_view text) {
 }
 
 std::string FieldFileText(const MemFieldDef& field, const FieldValue& v) {
-  if (field.Type == FieldType::Currency && field.Decimals >= 0) return FormatCurrencyFixed(v.AsNumber(), field.Decimals);
+  if (field.Type == FieldType::Currency && field.Decimals >= 0)
+    return FormatCurrencyFixed(v.AsNumber(), field.Decimals);
   return FormatFieldText(field.Type, v, '/');
 }
 

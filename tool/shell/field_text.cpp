@@ -114,15 +114,11 @@ std::string FormatFieldText(FieldType type, const FieldValue& value, char dateSe
   if (value.IsNull()) return {};
   const int64_t n = value.AsNumber();
   switch (type) {
-    case FieldType::String:
-      return value.AsText();
+    case FieldType::String: return value.AsText();
     case FieldType::Integer:
-    case FieldType::LargeInt:
-      return std::to_string(n);
-    case FieldType::Currency:
-      return FormatCurrency4(n);
-    case FieldType::Boolean:
-      return n ? "True" : "False";
+    case FieldType::LargeInt: return std::to_string(n);
+    case FieldType::Currency: return FormatCurrency4(n);
+    case FieldType::Boolean: return n ? "True" : "False";
     case FieldType::Date: {
       int y = 0, m = 0, d = 0;
       DecodeDate(n, y, m, d);
@@ -144,8 +140,7 @@ FieldValue ParseFieldText(FieldType type, std::string_view text) {
   const std::string_view s = TrimBlanks(text);
   if (s.empty()) return {};
   switch (type) {
-    case FieldType::String:
-      break;
+    case FieldType::String: break;
     case FieldType::Integer: {
       const auto v = ParseInt64(s);
       if (!v || *v < std::numeric_limits<int32_t>::min() || *v > std::numeric_limits<int32_t>::max())

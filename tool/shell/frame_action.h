@@ -17,7 +17,7 @@ enum FramePlacement : unsigned {
 };
 
 struct TFrameAction {
-  std::string Id;        // stable name: "read", "read-selected", "make-read-file", ...
+  std::string Id;  // stable name: "read", "read-selected", "make-read-file", ...
   std::string Caption;
   std::string Hint;      // the caption when empty
   std::string Category;  // "ECRCommands", "TableCommands", "FileCommands"

@@ -29,10 +29,9 @@ std::vector<const TFrameClass*> FrameClasses();
 
 template <class Frame>
 TFrameClass FrameClassOf(std::string name, std::string cliPage) {
-  return TFrameClass{std::move(name), std::move(cliPage), [] { return Frame::PageCaption(); },
-                     [](IFrameHost& host) -> std::unique_ptr<TfrmBaseFrame> {
-                       return std::make_unique<Frame>(host);
-                     }};
+  return TFrameClass{
+      std::move(name), std::move(cliPage), [] { return Frame::PageCaption(); },
+      [](IFrameHost& host) -> std::unique_ptr<TfrmBaseFrame> { return std::make_unique<Frame>(host); }};
 }
 
 }  // namespace till::prog

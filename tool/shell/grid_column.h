@@ -7,7 +7,7 @@ namespace till::prog {
 struct TGridColumn {
   std::string FieldName;
   std::string Title;
-  int Width = 64;              // pixels
+  int Width = 64;  // pixels
   bool ReadOnly = false;
   std::string DisplayFormat;  // "0.00" for amounts; empty shows the field's text
   bool Visible = true;

@@ -39,7 +39,8 @@ std::string Format(const char* format, int a, int b) {
 
 }  // namespace
 
-TfmMainLogic::TfmMainLogic(IFrameHost& host, std::string iniPath) : host_(host), iniPath_(std::move(iniPath)) {
+TfmMainLogic::TfmMainLogic(IFrameHost& host, std::string iniPath)
+    : host_(host), iniPath_(std::move(iniPath)) {
   // The program's number formats do not follow the user's regional settings (a GUI toolkit
   // may have switched the C library to them). The project's number and date helpers never
   // consult the locale; this keeps anything else that does on '.' as well.
@@ -185,11 +186,12 @@ void TfmMainLogic::WarnAboutLoadedRows(TPage& p, const std::string& path, const 
   std::size_t listed = 0;
   for (const CsvCutText& cut : report.CutTexts) {
     if (listed++ == TRowCheckReport::kListed) {
-      text += "... and " + std::to_string(report.CutTexts.size() - TRowCheckReport::kListed) + " more cut texts\r\n";
+      text += "... and " + std::to_string(report.CutTexts.size() - TRowCheckReport::kListed) +
+              " more cut texts\r\n";
       break;
     }
-    text += "Line " + std::to_string(cut.Line) + ", column \"" + cut.Column + "\": " +
-            std::to_string(cut.Length) + " characters; the page keeps " + std::to_string(cut.Kept) +
+    text += "Line " + std::to_string(cut.Line) + ", column \"" + cut.Column +
+            "\": " + std::to_string(cut.Length) + " characters; the page keeps " + std::to_string(cut.Kept) +
             ", the rest is cut\r\n";
   }
   // The checks a write makes, as warnings: the user learns now what a write would refuse.
@@ -284,7 +286,8 @@ void TfmMainLogic::SetServer(const std::string& address, const std::string& port
   SaveSettings();
 }
 
-void TfmMainLogic::SetFtpAccess(const std::string& host, const std::string& user, const std::string& password) {
+void TfmMainLogic::SetFtpAccess(const std::string& host, const std::string& user,
+                                const std::string& password) {
   Settings.Host = host;
   Settings.User = user;
   Settings.Password = password;

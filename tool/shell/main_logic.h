@@ -82,8 +82,8 @@ class TfmMainLogic {
   std::string ModelSwitchQuestion(int index) const;
   static constexpr const char* kModelSwitchQuestion = "Are you sure you want to change ECR model ?";
   // "ECR Server" OK: passwordEdited tells whether the password box was typed into.
-  void SetServer(const std::string& address, const std::string& portText,
-                 const std::string& password, bool passwordEdited);
+  void SetServer(const std::string& address, const std::string& portText, const std::string& password,
+                 bool passwordEdited);
   // The FTP settings change (dialogs' callback): stores and writes the three keys.
   void SetFtpAccess(const std::string& host, const std::string& user, const std::string& password);
 

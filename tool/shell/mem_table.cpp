@@ -18,8 +18,8 @@ constexpr int64_t kLastDay = 2932896;
 char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
 bool SameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return FoldAscii(x) == FoldAscii(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return FoldAscii(x) == FoldAscii(y); });
 }
 
 int CompareText(const std::string& a, const std::string& b, bool caseInsensitive) {
@@ -220,7 +220,8 @@ void MemTable::CheckKey(const std::vector<FieldValue>& values, uint32_t self) co
   const auto [low, high] = order_.equal_range(KeyProbe{&values});
   for (auto it = low; it != high; ++it)
     if (*it != self)
-      throw EMemTableError("Key violation: index " + indexName_ + " already has a row with " + KeyText(values));
+      throw EMemTableError("Key violation: index " + indexName_ + " already has a row with " +
+                           KeyText(values));
 }
 
 std::string MemTable::KeyText(const std::vector<FieldValue>& values) const {
@@ -280,7 +281,8 @@ void MemTable::Post() {
     order_.erase(slot);
     rows_[slot].values = std::move(buffer_);
   }
-  const auto it = inserting && !keyFields_.empty() ? order_.emplace_hint(place, slot) : order_.insert(slot).first;
+  const auto it =
+      inserting && !keyFields_.empty() ? order_.emplace_hint(place, slot) : order_.insert(slot).first;
   buffer_.clear();
   state_ = TableState::Browse;
   modified_ = false;
@@ -517,8 +519,7 @@ void MemTable::SetValue(int field, FieldValue value) {
       case FieldType::Time:
         if (n < 0 || n >= 86400) OutOfRange(n, def, 0, 86399);
         break;
-      default:
-        break;
+      default: break;
     }
   }
   buffer_[std::size_t(field)] = std::move(value);

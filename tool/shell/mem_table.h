@@ -106,7 +106,9 @@ class MemTable {
   void SetValue(std::string_view name, FieldValue value) { SetValue(FieldIndex(name), std::move(value)); }
   void SetInteger(std::string_view name, int64_t value) { SetValue(name, FieldValue::Number(value)); }
   void SetBoolean(std::string_view name, bool value) { SetValue(name, FieldValue::Number(value ? 1 : 0)); }
-  void SetString(std::string_view name, std::string_view text) { SetValue(name, FieldValue::Text(std::string(text))); }
+  void SetString(std::string_view name, std::string_view text) {
+    SetValue(name, FieldValue::Text(std::string(text)));
+  }
   void SetNull(std::string_view name) { SetValue(name, FieldValue()); }
   // Reads the text as the field's type (the grid's and the files' texts).
   void SetAsText(int field, std::string_view text);

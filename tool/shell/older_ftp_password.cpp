@@ -19,7 +19,8 @@ std::optional<std::string> ReadOlderFtpPassword(std::string_view stored) {
 std::string OlderFtpPasswordForm(std::string_view clearText) {
   std::string stored;
   stored.reserve(clearText.size());
-  for (const char c : clearText) stored += static_cast<char>(static_cast<unsigned char>(c) ^ kOlderFtpPasswordByte);
+  for (const char c : clearText)
+    stored += static_cast<char>(static_cast<unsigned char>(c) ^ kOlderFtpPasswordByte);
   return stored;
 }
 

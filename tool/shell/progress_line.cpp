@@ -33,9 +33,13 @@ std::string OneLine(std::string text) {
 
 }  // namespace
 
-ProgressLine::ProgressLine(std::ostream& out, ProgressStyle style, std::string caption, Clock::time_point start,
-                           int columns)
-    : out_(out), style_(style), columns_(std::max(columns, 20)), caption_(OneLine(std::move(caption))), meter_(start) {
+ProgressLine::ProgressLine(std::ostream& out, ProgressStyle style, std::string caption,
+                           Clock::time_point start, int columns)
+    : out_(out),
+      style_(style),
+      columns_(std::max(columns, 20)),
+      caption_(OneLine(std::move(caption))),
+      meter_(start) {
   if (style_ != ProgressStyle::Quiet) out_ << caption_ << '\n' << std::flush;
 }
 

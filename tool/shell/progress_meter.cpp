@@ -47,8 +47,10 @@ std::string FormatClock(seconds s) {
   const long total = std::max(0L, long(s.count()));
   const long h = total / 3600, m = total / 60 % 60, sec = total % 60;
   char text[32];
-  if (h > 0) std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", h, m, sec);
-  else std::snprintf(text, sizeof text, "%ld:%02ld", m, sec);
+  if (h > 0)
+    std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", h, m, sec);
+  else
+    std::snprintf(text, sizeof text, "%ld:%02ld", m, sec);
   return text;
 }
 
@@ -63,7 +65,8 @@ std::string CountText(const ProgressMeter& meter) {
   if (!meter.HasCount()) return {};
   const ProgressCount c = meter.Count();
   if (c.Total <= 0) return std::to_string(c.Done);
-  return std::to_string(c.Done) + " of " + std::to_string(c.Total) + " (" + std::to_string(*meter.Percent()) + "%)";
+  return std::to_string(c.Done) + " of " + std::to_string(c.Total) + " (" + std::to_string(*meter.Percent()) +
+         "%)";
 }
 
 std::string TimeText(const ProgressMeter& meter, ProgressMeter::Clock::time_point now) {

@@ -124,7 +124,7 @@ std::vector<TEcrTextFinding> CheckEcrText(std::string_view utf8, int codeTable) 
     const std::string& printed = chars.text[back];
     if (!printed.empty() && SameLetter(ch, printed)) continue;
     findings.push_back({false, "'" + ch + "' is printed by the ECR as " +
-                                   (back == ' '        ? std::string("a blank")
+                                   (back == ' '       ? std::string("a blank")
                                     : printed.empty() ? "the byte " + Hex(back)
                                                       : "'" + printed + "'")});
   }

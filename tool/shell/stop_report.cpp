@@ -12,7 +12,8 @@ std::string Plural(const std::string& what) { return what.back() == 's' ? what :
 std::string StopReport(const TRunStop& stop) {
   if (stop.LastStatus.empty()) return "stopped before the first row; nothing was sent to the ECR";
   // "<verb> <what> <row>" or "<verb> <what> <row> of <rows>"; <what> is words (and numbers).
-  static const std::regex kRowStatus(R"(^(Read|Report|Write|Delete) ([A-Za-z][A-Za-z0-9 ]*?[A-Za-z]) (\d+)(?: of (\d+))?$)");
+  static const std::regex kRowStatus(
+      R"(^(Read|Report|Write|Delete) ([A-Za-z][A-Za-z0-9 ]*?[A-Za-z]) (\d+)(?: of (\d+))?$)");
   std::smatch m;
   if (!std::regex_match(stop.LastStatus, m, kRowStatus) || m[3].length() > 9 || m[4].length() > 9) {
     return "stopped at \"" + stop.LastStatus + "\"" +
@@ -37,9 +38,11 @@ std::string StopReport(const TRunStop& stop) {
   }
   const bool all = m[4].matched && count == std::stol(m[4]);
   if (changes && count > 0 && !all) {
-    text += verb == "Write" ? "; the ECR now holds a mix of old and new rows" : "; the other rows were not deleted";
+    text += verb == "Write" ? "; the ECR now holds a mix of old and new rows"
+                            : "; the other rows were not deleted";
   }
-  if (changes && stop.RowInFlightBroken) text += "; " + what + " " + m[3].str() + " may or may not have reached the ECR";
+  if (changes && stop.RowInFlightBroken)
+    text += "; " + what + " " + m[3].str() + " may or may not have reached the ECR";
   return text;
 }
 

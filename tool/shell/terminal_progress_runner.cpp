@@ -17,7 +17,8 @@ constexpr std::chrono::milliseconds kServeSlice{50};
 class QueuedSink : public IProgressSink {
  public:
   using NowFn = std::function<ProgressLine::Clock::time_point()>;
-  QueuedSink(SyncCallQueue& calls, ProgressLine& line, const NowFn& now) : calls_(calls), line_(line), now_(now) {}
+  QueuedSink(SyncCallQueue& calls, ProgressLine& line, const NowFn& now)
+      : calls_(calls), line_(line), now_(now) {}
   void ShowStatus(TSmProgressThread&, const std::string& text) override {
     calls_.Call([&] { line_.Show(text, std::nullopt, now_()); });
   }
@@ -82,7 +83,8 @@ class RunScope {
 
 }  // namespace
 
-TerminalProgressRunner::TerminalProgressRunner(std::ostream& out, ProgressStyle style) : out_(out), style_(style) {}
+TerminalProgressRunner::TerminalProgressRunner(std::ostream& out, ProgressStyle style)
+    : out_(out), style_(style) {}
 
 void TerminalProgressRunner::RunWithProgress(TSmProgressThread& worker, const std::string& caption) {
   const ProgressRunLock oneAtATime;
@@ -125,7 +127,8 @@ void TerminalProgressRunner::RunWithProgress(TSmProgressThread& worker, const st
   }
   line.End();
   if (signal != 0 && !stop_) stop_ = TRunStop{signal, worker.StatusText, broken};
-  if (signal == 0 && worker.Finished() && !worker.Terminated() && !worker.Error) line.Summary(worker.DoneText, Now());
+  if (signal == 0 && worker.Finished() && !worker.Terminated() && !worker.Error)
+    line.Summary(worker.DoneText, Now());
   if (worker.Error) {
     const std::runtime_error error = *worker.Error;
     worker.Error.reset();

@@ -4,9 +4,9 @@
 #include <optional>
 #include <vector>
 
+#include "common/credentials/credential_protector.h"
 #include "common/ini_file.h"
 #include "common/log_file.h"
-#include "common/credentials/credential_protector.h"
 #include "tool/shell/ecr_model.h"
 #include "tool/shell/older_ftp_password.h"
 
@@ -58,8 +58,9 @@ struct CredentialProblems {
 
 // The clear text of a stored credential. A protected value this user's key cannot open is
 // logged (never its value) and read as empty, its stored form kept in unread.
-std::string ReadCredential(const IniFile& ini, std::string_view section, std::string_view key, const KeyAccess& access,
-                           std::string& unread, CredentialProblems& problems, bool olderFtpForm) {
+std::string ReadCredential(const IniFile& ini, std::string_view section, std::string_view key,
+                           const KeyAccess& access, std::string& unread, CredentialProblems& problems,
+                           bool olderFtpForm) {
   const std::string stored = ini.ReadString(section, key);
   unread.clear();
   if (!CredentialProtector::IsProtected(stored)) {

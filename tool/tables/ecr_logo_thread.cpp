@@ -9,7 +9,8 @@ void TEcrWriteLogoThread::DoWork() {
   if (!OpenEcrSession()) return;
   SessionCloser closer(*Commands);
   for (int y = 0; y < kLogoHeight && !Terminated(); ++y) {
-    SetStatus("Write Line: " + std::to_string(y) + " from: " + std::to_string(kLogoHeight), y + 1, kLogoHeight);
+    SetStatus("Write Line: " + std::to_string(y) + " from: " + std::to_string(kLogoHeight), y + 1,
+              kLogoHeight);
     Commands->WriteTableRow(14, y + 1, LogoLineCode(logo, y) + ";");
   }
 }

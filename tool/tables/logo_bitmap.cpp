@@ -45,7 +45,8 @@ LogoDots CountLogoDots(const TPixelImage& logo) {
   LogoDots dots;
   for (int y = 0; y < kLogoHeight; ++y) {
     const std::string code = LogoLineCode(logo, y);
-    dots.MostCountedInALine = std::max(dots.MostCountedInALine, 4 * int(std::count(code.begin(), code.end(), 'F')));
+    dots.MostCountedInALine =
+        std::max(dots.MostCountedInALine, 4 * int(std::count(code.begin(), code.end(), 'F')));
     for (char digit : code) {
       const int bits = digit <= '9' ? digit - '0' : digit - 'A' + 10;
       dots.Black += (bits & 1) + (bits >> 1 & 1) + (bits >> 2 & 1) + (bits >> 3 & 1);

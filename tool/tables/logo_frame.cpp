@@ -73,11 +73,12 @@ void TfrmFrameLogo::LoadPicture(const std::string& path) {
 }
 
 std::string TfrmFrameLogo::PictureNote() const {
-  if (!shown_) return "No logo loaded: \"Load logo from file\" takes a black-and-white picture of 384 x 64 dots.";
+  if (!shown_)
+    return "No logo loaded: \"Load logo from file\" takes a black-and-white picture of 384 x 64 dots.";
   const LogoDots dots = CountLogoDots(*shown_);
-  return std::to_string(kLogoWidth) + " x " + std::to_string(kLogoHeight) + " dots, " + std::to_string(dots.Black) +
-         " black; at most " + std::to_string(dots.MostCountedInALine) + " in one line (the printer's limit: " +
-         std::to_string(maxBlackChar_) + ")";
+  return std::to_string(kLogoWidth) + " x " + std::to_string(kLogoHeight) + " dots, " +
+         std::to_string(dots.Black) + " black; at most " + std::to_string(dots.MostCountedInALine) +
+         " in one line (the printer's limit: " + std::to_string(maxBlackChar_) + ")";
 }
 
 void TfrmFrameLogo::RequirePicture() const {

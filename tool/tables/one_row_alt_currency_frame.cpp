@@ -29,8 +29,11 @@ void TfrmFrameTable8KL200::FillFields() {
 }
 
 TOneRowTexts TfrmFrameTable8KL200::Texts() const {
-  return {"Read settings",  "Create a file for reading the settings", "Write settings",
-          "Create a file for writing the settings", "Read configuration from ECR",
+  return {"Read settings",
+          "Create a file for reading the settings",
+          "Write settings",
+          "Create a file for writing the settings",
+          "Read configuration from ECR",
           "Write configuration into ECR"};
 }
 
@@ -50,7 +53,8 @@ void TfrmFrameTable8KL200::ApplyResponseLine(const std::string& line) {
   std::string fields = line;
   CutField(fields, 1);
   CutField(fields, 1);
-  const std::string values[] = {std::to_string(FieldIntDef(fields, 1, 0)), std::to_string(FieldIntDef(fields, 2, 0)),
+  const std::string values[] = {std::to_string(FieldIntDef(fields, 1, 0)),
+                                std::to_string(FieldIntDef(fields, 2, 0)),
                                 FormatAltCurrencyRate(FieldIntDef(fields, 3, 0), FieldIntDef(fields, 4, 0))};
   for (int n = 1; n <= kRateFieldNo; ++n) {
     if (!MemTable.Locate("FieldNo", FieldValue::Number(n))) continue;

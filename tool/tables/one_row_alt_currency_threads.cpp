@@ -13,7 +13,8 @@ constexpr int kHeaderTable = 6;
 constexpr int kCurrencyCodesLine = 10;
 
 // Stores the value (and, when given, the description) of the field row with this number.
-void SetFieldRow(MemTable& table, int fieldNo, const std::string& value, const std::string* description = nullptr) {
+void SetFieldRow(MemTable& table, int fieldNo, const std::string& value,
+                 const std::string* description = nullptr) {
   if (!table.Locate("FieldNo", FieldValue::Number(fieldNo))) return;
   table.Edit();
   if (description) table.SetString("Description", *description);

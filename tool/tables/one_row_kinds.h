@@ -13,24 +13,23 @@ namespace till::prog {
 inline constexpr TOneRowTexts kParametersTexts{"Read parameters from ECR",  "Read parameters from ECR",
                                                "Write parameters from ECR", "Write parameters from ECR",
                                                "Read parameters from ECR",  "Write parameters from ECR"};
-inline constexpr TOneRowTexts kSettingsTexts{"Read settings",  "Read settings", "Write settings",
-                                             "Write settings", "Read parameters from ECR",
+inline constexpr TOneRowTexts kSettingsTexts{"Read settings",
+                                             "Read settings",
+                                             "Write settings",
+                                             "Write settings",
+                                             "Read parameters from ECR",
                                              "Write parameters from ECR"};
-inline constexpr TOneRowTexts kKL200ConfigTexts{"Read parameters from ECR",
-                                                "Create a file for reading the configuration from ECR",
-                                                "Write parameters from ECR",
-                                                "Create a file for writing the configuration into ECR",
-                                                "Read parameters from ECR",
-                                                "Write parameters from ECR"};
+inline constexpr TOneRowTexts kKL200ConfigTexts{
+    "Read parameters from ECR",  "Create a file for reading the configuration from ECR",
+    "Write parameters from ECR", "Create a file for writing the configuration into ECR",
+    "Read parameters from ECR",  "Write parameters from ECR"};
 inline constexpr TOneRowTexts kReceiptTexts{"Read receipt format from ECR",  "Read receipt format from ECR",
                                             "Write receipt format into ECR", "Write receipt format into ECR",
                                             "Read receipt format from ECR",  "Write receipt format into ECR"};
-inline constexpr TOneRowTexts kKL200ReceiptTexts{"Read receipt format from ECR",
-                                                 "Create a file for reading the receipt format from ECR",
-                                                 "Write receipt format into ECR",
-                                                 "Create a file for writing the receipt format into ECR",
-                                                 "Read receipt format from ECR",
-                                                 "Write receipt format into ECR"};
+inline constexpr TOneRowTexts kKL200ReceiptTexts{
+    "Read receipt format from ECR",  "Create a file for reading the receipt format from ECR",
+    "Write receipt format into ECR", "Create a file for writing the receipt format into ECR",
+    "Read receipt format from ECR",  "Write receipt format into ECR"};
 
 inline constexpr const char* kConfigExt = ".RCF";
 inline constexpr const char* kReceiptExt = ".RR";

@@ -51,9 +51,11 @@ void TfrmFrameOneRowTable::Configure(int, int, int) {
     if (c.FieldName == "Value") c.Title = "Value";
   }
   const TOneRowTexts t = Texts();
-  const std::pair<const char*, const char*> captions[] = {
-      {"read", t.ReadEcr},           {"write", t.WriteEcr},           {"make-read-file", t.ReadFile},
-      {"make-write-file", t.WriteFile}, {"load-response", "Load from file"}};
+  const std::pair<const char*, const char*> captions[] = {{"read", t.ReadEcr},
+                                                          {"write", t.WriteEcr},
+                                                          {"make-read-file", t.ReadFile},
+                                                          {"make-write-file", t.WriteFile},
+                                                          {"load-response", "Load from file"}};
   for (const auto& [id, caption] : captions) {
     if (TFrameAction* a = FindAction(id)) {
       a->Caption = caption;
@@ -63,8 +65,8 @@ void TfrmFrameOneRowTable::Configure(int, int, int) {
 }
 
 TOneRowTexts TfrmFrameOneRowTable::Texts() const {
-  return {"Read table from ECR", "Read table from ECR", "Write table into ECR", "Write table into ECR",
-          "Read table from ECR", "Write table into ECR"};
+  return {"Read table from ECR",  "Read table from ECR", "Write table into ECR",
+          "Write table into ECR", "Read table from ECR", "Write table into ECR"};
 }
 
 void TfrmFrameOneRowTable::FillFields() {

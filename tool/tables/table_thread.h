@@ -4,9 +4,9 @@
 #include <exception>
 
 // The memory table first: its field types must come before the link's Currency.
-#include "tool/shell/mem_table.h"
 #include "tool/link/ecr_srv_rpr_commands.h"
 #include "tool/shell/ecr_in_line_thread.h"
+#include "tool/shell/mem_table.h"
 #include "tool/shell/pending_row_canceller.h"
 
 namespace till::prog {

@@ -4,13 +4,13 @@
 #include "tool/tables/barcode_mask_frame.h"
 #include "tool/tables/cliche_vx20_frame.h"
 #include "tool/tables/cliche_vx25_frame.h"
+#include "tool/tables/date_time_frame.h"
 #include "tool/tables/departments_frame.h"
 #include "tool/tables/discounts_frame.h"
 #include "tool/tables/logo_frame.h"
 #include "tool/tables/operators_vx20_frame.h"
 #include "tool/tables/operators_vx25_frame.h"
 #include "tool/tables/payments_frame.h"
-#include "tool/tables/date_time_frame.h"
 
 namespace till::prog {
 

@@ -6,10 +6,10 @@
 #include "common/code_tables.h"
 #include "common/ini_file.h"
 #include "common/log_file.h"
+#include "server/dialogs/hub_settings_dialog.h"
 #include "server/requests/reactor.h"
 #include "server/settings/settings_file.h"
 #include "server/shell/hub.h"
-#include "server/dialogs/hub_settings_dialog.h"
 #include "support/temp_dir.h"
 
 namespace till::hub {

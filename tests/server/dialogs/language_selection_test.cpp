@@ -11,8 +11,7 @@
 namespace till::hub {
 namespace {
 
-const std::string kQmHeader("\x3C\xB8\x64\x18\xCA\xEF\x9C\x95\xCD\x21\x1C\xBF\x60\xA1\xBD\xDD",
-                            16);
+const std::string kQmHeader("\x3C\xB8\x64\x18\xCA\xEF\x9C\x95\xCD\x21\x1C\xBF\x60\xA1\xBD\xDD", 16);
 
 // Sets one environment variable for the test's lifetime.
 class EnvVar {
@@ -146,9 +145,14 @@ TEST(LanguageSystem, LocaleToAbbreviationAndFlags) {
   const struct {
     const char* locale;
     const char* abbrev;
-  } cases[] = {{"bg_BG.UTF-8", "BGR"}, {"en", "ENU"},         {"en_GB.UTF-8", "ENG"},
-               {"sr_RS.UTF-8@latin", "SRL"}, {"sr_RS", "SRB"}, {"de_AT", "DEU"},
-               {"C", ""},             {"POSIX", ""}};
+  } cases[] = {{"bg_BG.UTF-8", "BGR"},
+               {"en", "ENU"},
+               {"en_GB.UTF-8", "ENG"},
+               {"sr_RS.UTF-8@latin", "SRL"},
+               {"sr_RS", "SRB"},
+               {"de_AT", "DEU"},
+               {"C", ""},
+               {"POSIX", ""}};
   for (const auto& c : cases) {
     EnvVar lcAll("LC_ALL", c.locale);
     EXPECT_EQ(TLanguageSelection::SystemLanguage(), c.abbrev) << c.locale;
@@ -165,8 +169,8 @@ TEST(HelpFile, FirstExistingCandidateElseBaseWithFirstExtension) {
   const std::filesystem::path base = dir / "tillhub";
   EXPECT_EQ(ChooseHelpFile(base, "BGR"), dir / "tillhub.html");
   // Created from the last candidate to the first; each one then wins.
-  const char* order[] = {"tillhub.htm", "tillhub.html", "tillhub_BGR.htm", "tillhub_BGR.html",
-                         "tillhubBGR.htm", "tillhubBGR.html"};
+  const char* order[] = {"tillhub.htm",      "tillhub.html",   "tillhub_BGR.htm",
+                         "tillhub_BGR.html", "tillhubBGR.htm", "tillhubBGR.html"};
   for (const char* name : order) {
     test::WriteFile(dir / name, "");
     EXPECT_EQ(ChooseHelpFile(base, "BGR"), dir / name);

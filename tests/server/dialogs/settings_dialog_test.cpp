@@ -6,8 +6,8 @@
 #include "common/code_tables.h"
 #include "common/ini_file.h"
 #include "common/log_file.h"
-#include "server/shell/serial_port_list.h"
 #include "server/dialogs/settings_dialog_logic.h"
+#include "server/shell/serial_port_list.h"
 #include "server/shell/status_monitor.h"
 #include "support/temp_dir.h"
 
@@ -48,8 +48,8 @@ class SettingsDialogTest : public ::testing::Test {
   std::vector<int> tables;
   int saves = 0;
   TSettingsDialogLogic dialog{settings, options, 1, Hooks()};
-  const std::vector<std::string> ports = {"/dev/serial/by-id/usb-FTDI_A1-if00-port0",
-                                          "/dev/ttyS0", "/dev/ttyS1", "/dev/ttyUSB0"};
+  const std::vector<std::string> ports = {"/dev/serial/by-id/usb-FTDI_A1-if00-port0", "/dev/ttyS0",
+                                          "/dev/ttyS1", "/dev/ttyUSB0"};
 };
 
 TEST_F(SettingsDialogTest, OpeningShowsCurrentValues) {
@@ -177,8 +177,7 @@ TEST_F(SettingsDialogTest, PortChoiceBecomesNameOrDevice) {
       {"/dev/ttyS1", "COM2", ""},
       {"/dev/ttyS10", "COM11", ""},
       {"/dev/ttyUSB0", "COM11", "/dev/ttyUSB0"},  // seven characters: kept as the device
-      {"/dev/serial/by-id/usb-FTDI_A1-if00-port0", "COM11",
-       "/dev/serial/by-id/usb-FTDI_A1-if00-port0"},
+      {"/dev/serial/by-id/usb-FTDI_A1-if00-port0", "COM11", "/dev/serial/by-id/usb-FTDI_A1-if00-port0"},
       {"/dev/rfc0", "rfc0", ""},
       {"COM123", "COM123", ""},
   };
@@ -195,17 +194,20 @@ TEST_F(SettingsDialogTest, PortChoiceBecomesNameOrDevice) {
 TEST(SerialPortList, ByIdFirstThenNumberOrderAndOnlyThoseThatOpen) {
   test::TempDir dev;
   std::filesystem::create_directories(dev / "serial/by-id");
-  for (const char* name : {"ttyS10", "ttyS2", "ttyUSB0", "ttyACM1", "ttyS1x", "tty0", "ttyS",
-                           "console", "ttyUSB9"}) {
+  for (const char* name :
+       {"ttyS10", "ttyS2", "ttyUSB0", "ttyACM1", "ttyS1x", "tty0", "ttyS", "console", "ttyUSB9"}) {
     test::WriteFile(dev / name, "");
   }
   test::WriteFile(dev / "serial/by-id/usb-B", "");
   test::WriteFile(dev / "serial/by-id/usb-A", "");
   const auto opens = [&](const std::string& path) { return path != (dev / "ttyUSB9").string(); };
   const std::vector<std::string> expected = {
-      (dev / "serial/by-id/usb-A").string(), (dev / "serial/by-id/usb-B").string(),
-      (dev / "ttyACM1").string(),            (dev / "ttyS2").string(),
-      (dev / "ttyS10").string(),             (dev / "ttyUSB0").string(),
+      (dev / "serial/by-id/usb-A").string(),
+      (dev / "serial/by-id/usb-B").string(),
+      (dev / "ttyACM1").string(),
+      (dev / "ttyS2").string(),
+      (dev / "ttyS10").string(),
+      (dev / "ttyUSB0").string(),
   };
   EXPECT_EQ(ListSerialPorts(dev.path(), opens), expected);
 

@@ -62,7 +62,10 @@ TEST(TrayMenu, PasswordIconAndPictureRules) {
   EXPECT_TRUE(TTrayMenu::NeedsPassword(miExit, false, false));
   EXPECT_FALSE(TTrayMenu::NeedsPassword(miStartStop, false));
 
-  struct IconCase { bool running, portLost; TTrayIcon icon; };
+  struct IconCase {
+    bool running, portLost;
+    TTrayIcon icon;
+  };
   for (const IconCase& c : {IconCase{true, false, tiRunning}, IconCase{true, true, tiPortLost},
                             IconCase{false, false, tiStopped}, IconCase{false, true, tiStopped}}) {
     EXPECT_EQ(TTrayMenu::Icon(c.running, c.portLost), c.icon) << c.running << c.portLost;

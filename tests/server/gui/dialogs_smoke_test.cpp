@@ -64,8 +64,7 @@ bool ProcessUntil(const std::function<bool()>& done, std::chrono::milliseconds d
 
 // Answers the message boxes that action opens, the i-th with the button captioned answers[i]
 // (the last one for any further box), and returns their texts.
-QStringList AnswerMessages(const std::function<void()>& action,
-                           const QStringList& answers = {"OK"}) {
+QStringList AnswerMessages(const std::function<void()>& action, const QStringList& answers = {"OK"}) {
   QStringList texts;
   QTimer closer;
   closer.setInterval(10);
@@ -169,8 +168,7 @@ TEST_F(HubDialogs, SearchChecksOptionsThenReportsThePortFailureAndGivesTheOption
 
   window.eFromEcr->setText("3");
   window.eToEcr->setText("2");
-  EXPECT_EQ(AnswerMessages([&] { EXPECT_FALSE(window.StartSearch()); }),
-            QStringList{"From ECR > To Ecr !"});
+  EXPECT_EQ(AnswerMessages([&] { EXPECT_FALSE(window.StartSearch()); }), QStringList{"From ECR > To Ecr !"});
   EXPECT_FALSE(window.Searching());
   window.eToEcr->setText("100");
   EXPECT_EQ(AnswerMessages([&] { window.StartSearch(); }),
@@ -196,9 +194,10 @@ TEST_F(HubDialogs, SearchChecksOptionsThenReportsThePortFailureAndGivesTheOption
 
 TEST_F(HubDialogs, LineTestChecksTheNumberAndShowsThePortError) {
   TfmTest window(*hub);
-  EXPECT_EQ(window.lblPort->text().toStdString(), "port: " + (home / "no-such-tty").string() + "  speed: 4800");
-  for (QLabel* counter : {window.lblSended, window.lblReceived, window.lblCrcErrors,
-                          window.lblByteTimeouts, window.lblTimeouts}) {
+  EXPECT_EQ(window.lblPort->text().toStdString(),
+            "port: " + (home / "no-such-tty").string() + "  speed: 4800");
+  for (QLabel* counter : {window.lblSended, window.lblReceived, window.lblCrcErrors, window.lblByteTimeouts,
+                          window.lblTimeouts}) {
     EXPECT_EQ(counter->text(), "0") << counter->objectName().toStdString();
   }
   EXPECT_EQ(window.btnStart->text(), "&Start test");
@@ -231,7 +230,8 @@ TEST_F(HubDialogs, TheSearchLogSpeaksTheInterfaceLanguage) {
   EXPECT_EQ(TfmSearch::LogLine(line), QString::fromUtf8("Проверка за ЕКА 3 при скорост 9600 ... Няма"));
   EXPECT_EQ(TfmSearch::LogLine("Testing for ECR 12 at speed 4800 ... InLine"),
             QString::fromUtf8("Проверка за ЕКА 12 при скорост 4800 ... InLine"));
-  EXPECT_EQ(TfmSearch::LogLine("Exception !\r\nno such tty"), QString::fromUtf8("Изключение !\r\nno such tty"));
+  EXPECT_EQ(TfmSearch::LogLine("Exception !\r\nno such tty"),
+            QString::fromUtf8("Изключение !\r\nno such tty"));
   QApplication::removeTranslator(&bulgarian);
 }
 
@@ -258,8 +258,8 @@ TEST(LanguageDialog, OffersTheFilesBesideTheExecutableAndShowsTheActiveOne) {
 
   // Only the first bytes of a translation file matter to the choice.
   const char magic[] = "\x3C\xB8\x64\x18\xCA\xEF\x9C\x95\xCD\x21\x1C\xBF\x60\xA1\xBD\xDD";
-  for (const char* ext : {".BGR", ".FRA"}) test::WriteFile(dir / (std::string("tillhub") + ext),
-                                                             std::string(magic, 16));
+  for (const char* ext : {".BGR", ".FRA"})
+    test::WriteFile(dir / (std::string("tillhub") + ext), std::string(magic, 16));
   IniFile ini(settings);
   ini.WriteString("Locales", exe.string(), "BGR");
   ini.Save();

@@ -3,15 +3,15 @@
 // rule, the access dialog, the status window with a served ECR and the remote close.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
-#include <QAbstractButton>
-#include <QListWidget>
 #include <QSet>
 #include <QTableWidget>
 #include <QTimer>
@@ -32,8 +32,8 @@
 #include "server/gui/password_dialog.h"
 #include "server/gui/search_window.h"
 #include "server/gui/settings_dialog.h"
-#include "server/gui/test_window.h"
 #include "server/gui/status_window.h"
+#include "server/gui/test_window.h"
 #include "server/requests/reactor.h"
 #include "server/shell/access_setup.h"
 #include "server/shell/hub.h"
@@ -149,12 +149,12 @@ class HubGuiTest : public ::testing::Test {
 TEST_F(HubGuiTest, MenuItemsAndEnabledStatesWhileRunningAndStopped) {
   ASSERT_TRUE(hub->Running()) << (boxes.texts.empty() ? "" : boxes.texts.front());
   EXPECT_EQ(main->IconIndex(), tiRunning);
-  const std::vector<std::string> running = {
-      "miAccess &Access (off)", "miSettings S&ettings (off)",
-      "miSearchForEcrs &Search for ECRs (off)", "miTestLine &Test line (off)", "-",
-      // Without a language file there is no flag to show.
-      "miLanguage La&nguage (off)", "-", "miStatus S&tatus", "miHelp &Help", "-",
-      "miStartStop &Stop", "miExit E&xit"};
+  const std::vector<std::string> running = {"miAccess &Access (off)", "miSettings S&ettings (off)",
+                                            "miSearchForEcrs &Search for ECRs (off)",
+                                            "miTestLine &Test line (off)", "-",
+                                            // Without a language file there is no flag to show.
+                                            "miLanguage La&nguage (off)", "-", "miStatus S&tatus",
+                                            "miHelp &Help", "-", "miStartStop &Stop", "miExit E&xit"};
   std::vector<std::string> shown = Describe(main->PopupMenu());
   ASSERT_EQ(shown.size(), running.size());
   for (std::size_t i = 0; i < shown.size(); ++i) {
@@ -402,9 +402,11 @@ TEST_F(HubGuiTest, TrayTextsComeOutInBulgarian) {
   // The code tables and the failures of the line in the interface language.
   EXPECT_EQ(settings.lbCodeTables->item(0)->text(), QString::fromUtf8("Български"));
   EXPECT_EQ(settings.lbCodeTables->item(13)->text(), QString::fromUtf8("Турция"));
-  EXPECT_EQ(HubErrorText("Unable to open port /dev/ttyS1!"), QString::fromUtf8("Портът /dev/ttyS1 не може да се отвори!"));
+  EXPECT_EQ(HubErrorText("Unable to open port /dev/ttyS1!"),
+            QString::fromUtf8("Портът /dev/ttyS1 не може да се отвори!"));
   EXPECT_EQ(HubErrorText("Cannot use the settings file /x/tillhub.STG\r\nBind error: Address in use"),
-            QString::fromUtf8("Файлът с настройки /x/tillhub.STG не може да се използва\r\nГрешка при свързване към адреса: Address in use"));
+            QString::fromUtf8("Файлът с настройки /x/tillhub.STG не може да се използва\r\nГрешка при "
+                              "свързване към адреса: Address in use"));
   EXPECT_EQ(HubErrorText("no pattern of ours"), "no pattern of ours");
 }
 

@@ -15,9 +15,8 @@ TEST(TxTime, WholeMillisecondsRoundedUp) {
     uint32_t bytes;
     uint32_t ms;
   } cases[] = {
-      {4800, 20833, 4, 9},   {9600, 10416, 10, 11}, {9600, 10416, 0, 0},
-      {1200, 83333, 1, 9},   {38400, 2604, 2, 1},   {14400, 6944, 255, 178},
-      {4800, 20833, 48, 100},
+      {4800, 20833, 4, 9}, {9600, 10416, 10, 11},   {9600, 10416, 0, 0},    {1200, 83333, 1, 9},
+      {38400, 2604, 2, 1}, {14400, 6944, 255, 178}, {4800, 20833, 48, 100},
   };
   for (const auto& c : cases) {
     TSimpleComObject link;  // closed: SetSpeed only computes
@@ -33,14 +32,10 @@ TEST(DevicePathFor, SettingThenComNumberThenDevName) {
     const char* setting;
     const char* path;
   } cases[] = {
-      {"COM1", "", "/dev/ttyS0"},
-      {"COM12", "", "/dev/ttyS11"},
-      {"com3", "", "/dev/ttyS2"},
-      {"COM1", "/dev/serial/by-id/usb-x", "/dev/serial/by-id/usb-x"},
-      {"ttyUSB0", "", "/dev/ttyUSB0"},
-      {"COM0", "", "/dev/COM0"},
-      {"COMx", "", "/dev/COMx"},
-      {"COM", "", "/dev/COM"},
+      {"COM1", "", "/dev/ttyS0"},      {"COM12", "", "/dev/ttyS11"},
+      {"com3", "", "/dev/ttyS2"},      {"COM1", "/dev/serial/by-id/usb-x", "/dev/serial/by-id/usb-x"},
+      {"ttyUSB0", "", "/dev/ttyUSB0"}, {"COM0", "", "/dev/COM0"},
+      {"COMx", "", "/dev/COMx"},       {"COM", "", "/dev/COM"},
   };
   for (const auto& c : cases) EXPECT_EQ(DevicePathFor(c.port, c.setting), c.path) << c.port;
 }

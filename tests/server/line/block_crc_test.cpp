@@ -14,8 +14,7 @@ uint16_t BitwiseCrc(const std::string& bytes) {
   for (unsigned char c : bytes) {
     crc ^= static_cast<uint16_t>(c << 8);
     for (int bit = 0; bit < 8; ++bit) {
-      crc = (crc & 0x8000) ? static_cast<uint16_t>((crc << 1) ^ 0x8001)
-                           : static_cast<uint16_t>(crc << 1);
+      crc = (crc & 0x8000) ? static_cast<uint16_t>((crc << 1) ^ 0x8001) : static_cast<uint16_t>(crc << 1);
     }
   }
   return crc;

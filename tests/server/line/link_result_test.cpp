@@ -9,7 +9,7 @@ TEST(ResultText, TableOfCodes) {
   const struct {
     int code;
     const char* text;
-  // clang-format off
+    // clang-format off
   } cases[] = {
       {-1, "No result"},        {0, "OK"},      {1, "NAK"},
       {2, "DIFF"},              {3, "TimeOut"}, {4, "Byte TimeOut"},

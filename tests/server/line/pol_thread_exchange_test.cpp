@@ -54,8 +54,8 @@ TEST_F(PolThreadExchange, InLineCommandIsSentAndItsAnswerAwaited) {
   link->ScriptGet(lrOK, "2;1;ANNA;");
   Start({3}, 6);
   ASSERT_TRUE(link->WaitForCalls(6));
-  EXPECT_EQ(link->FirstCalls(6), (Calls{"FreeEcr", "TakeEcr(3)", "SendBlock(R2;1;)", "GetBlock(8000)",
-                                        "FreeEcr", "TakeEcr(3)"}));
+  EXPECT_EQ(link->FirstCalls(6),
+            (Calls{"FreeEcr", "TakeEcr(3)", "SendBlock(R2;1;)", "GetBlock(8000)", "FreeEcr", "TakeEcr(3)"}));
   EXPECT_EQ(events.Texts(),
             (Events{"InLineReady(3,1;,0)", "InLineSent(3,,0)", "InLineAnswer(3,2;1;ANNA;,0)"}));
 }
@@ -84,11 +84,12 @@ TEST_F(PolThreadExchange, SkipAnswerEndsTheInLineExchangeWhereItIsCalled) {
     caseThread.Link = &caseLink;
     const std::string skipIn = c.skipIn;
     auto handler = [&caseEvents, skipIn](const std::string& name) {
-      return [&caseEvents, skipIn, name](TPolThread& t, uint8_t ecrNo, const std::string& block, LinkResult r) {
-        caseEvents.Add(EventText(name, ecrNo, block, r));
-        if (name == "InLineReady") t.SetInLineCommand("X");
-        if (name == skipIn) t.SkipAnswer();
-      };
+      return
+          [&caseEvents, skipIn, name](TPolThread& t, uint8_t ecrNo, const std::string& block, LinkResult r) {
+            caseEvents.Add(EventText(name, ecrNo, block, r));
+            if (name == "InLineReady") t.SetInLineCommand("X");
+            if (name == skipIn) t.SkipAnswer();
+          };
     };
     caseThread.OnInLineReady = handler("InLineReady");
     caseThread.OnInLineSent = handler("InLineSent");
@@ -143,13 +144,14 @@ TEST_F(PolThreadExchange, LinkFailuresAreLoggedAndReported) {
   link->ScriptTake(5, lrBadCRC);
   Start({3, 5}, 11);
   ASSERT_TRUE(link->WaitForCalls(11));
-  EXPECT_EQ(link->FirstCalls(11), (Calls{"FreeEcr", "TakeEcr(3)", "SendBlock(X)", "GetBlock(8000)", "FreeEcr",
-                                         "TakeEcr(5)", "FreeEcr", "TakeEcr(3)", "TakeEcr(5)", "FreeEcr",
-                                         "TakeEcr(3)"}));
+  EXPECT_EQ(link->FirstCalls(11),
+            (Calls{"FreeEcr", "TakeEcr(3)", "SendBlock(X)", "GetBlock(8000)", "FreeEcr", "TakeEcr(5)",
+                   "FreeEcr", "TakeEcr(3)", "TakeEcr(5)", "FreeEcr", "TakeEcr(3)"}));
   EXPECT_EQ(events.Texts(), (Events{"InLineReady(3,1;,0)", "InLineSent(3,,1)", "InLineAnswer(3,,4)"}));
   const std::string text = log.Text();
-  for (const std::string& line : {"InLine SndErr: " + ResultText(lrNAK), "InLine RcvErr: " + ResultText(lrByteTimeOut),
-                                  "Take error: " + ResultText(lrByteTimeOut), "Take error: " + ResultText(lrBadCRC)}) {
+  for (const std::string& line :
+       {"InLine SndErr: " + ResultText(lrNAK), "InLine RcvErr: " + ResultText(lrByteTimeOut),
+        "Take error: " + ResultText(lrByteTimeOut), "Take error: " + ResultText(lrBadCRC)}) {
     EXPECT_NE(text.find(line + "\r\n"), std::string::npos) << line;
   }
   // A silent ECR is the normal case and leaves no trace.
@@ -159,9 +161,8 @@ TEST_F(PolThreadExchange, LinkFailuresAreLoggedAndReported) {
 TEST_F(PolThreadExchange, FailedOnLineSendIsLoggedAndRecalledAtTheNextSend) {
   TempLog log;
   std::atomic<int> requests = 0;
-  thread->OnOnLineRequest = Recorder("OnLineRequest", [&requests](TPolThread& t) {
-    t.SetOnLineAnswer(++requests == 1 ? "A1;" : "A2;");
-  });
+  thread->OnOnLineRequest = Recorder(
+      "OnLineRequest", [&requests](TPolThread& t) { t.SetOnLineAnswer(++requests == 1 ? "A1;" : "A2;"); });
   link->ScriptTake(3, lrOK, "12345;1;2;3;");
   link->ScriptTake(3, lrOK, "12345;1;2;3;");
   link->ScriptSend(lrNAK);
@@ -189,13 +190,15 @@ TEST_F(PolThreadExchange, TextsPassTheDefaultCodeTableBothWays) {
   link->ScriptGet(lrOK, "\x7B;");
   Start({3}, 5);
   ASSERT_TRUE(link->WaitForCalls(5));
-  EXPECT_EQ(link->FirstCalls(5), (Calls{"FreeEcr", "TakeEcr(3)", "SendBlock(ABC)", "GetBlock(8000)", "FreeEcr"}));
-  EXPECT_EQ(events.Texts(), (Events{"InLineReady(3,1;\xC0,0)", "InLineSent(3,,0)", "InLineAnswer(3,\xDC;,0)"}));
+  EXPECT_EQ(link->FirstCalls(5),
+            (Calls{"FreeEcr", "TakeEcr(3)", "SendBlock(ABC)", "GetBlock(8000)", "FreeEcr"}));
+  EXPECT_EQ(events.Texts(),
+            (Events{"InLineReady(3,1;\xC0,0)", "InLineSent(3,,0)", "InLineAnswer(3,\xDC;,0)"}));
 }
 
 TEST_F(PolThreadExchange, SetCodeTableReplacesTheTable) {
   CodeTable table = CodeTableBytes(1);
-  table['Q'] = 'Z';                     // receive map
+  table['Q'] = 'Z';                   // receive map
   table[kSendMapOffset + 'x'] = '!';  // send map
   thread->SetCodeTable(table);
   thread->OnOnLineRequest = Recorder("OnLineRequest", [](TPolThread& t) { t.SetOnLineAnswer("xy"); });
@@ -223,7 +226,8 @@ TEST(PolThreadWithoutLink, EndsAtOnceAndLogsWhy) {
   TPolThread thread;
   thread.Resume();
   ASSERT_TRUE(thread.WaitFor(10000));
-  EXPECT_NE(log.Text().find("EXCEPTION in TPolThread.Execute - EPolThreadError:\r\nCommunication object not assigned !"),
+  EXPECT_NE(log.Text().find(
+                "EXCEPTION in TPolThread.Execute - EPolThreadError:\r\nCommunication object not assigned !"),
             std::string::npos)
       << log.Text();
 }

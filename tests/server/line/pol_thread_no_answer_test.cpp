@@ -24,7 +24,8 @@ TEST_F(PolThreadNoAnswer, UnansweredOnLineRequestTimesOutAfterTheWait) {
   EXPECT_GE(noAnswer->tick - request->tick, static_cast<int64_t>(kOnLineAnswerWaitMs));
   EXPECT_LT(noAnswer->tick - request->tick, 20000);
   ASSERT_TRUE(link->WaitForCalls(5));
-  EXPECT_EQ(link->FirstCalls(5), (std::vector<std::string>{"FreeEcr", "TakeEcr(3)", "FreeEcr", "TakeEcr(3)", "FreeEcr"}));
+  EXPECT_EQ(link->FirstCalls(5),
+            (std::vector<std::string>{"FreeEcr", "TakeEcr(3)", "FreeEcr", "TakeEcr(3)", "FreeEcr"}));
   EXPECT_EQ(events.Texts(), (std::vector<std::string>{"OnLineRequest(3,12345;1;2;3;,0)", "NoAnswer(3,,0)"}));
   EXPECT_NE(log.Text().find("No answer from application for 6000 ms)\r\n"), std::string::npos) << log.Text();
 }

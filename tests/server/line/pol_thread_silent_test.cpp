@@ -28,8 +28,8 @@ TEST_F(PolThreadSilent, ASilentEcrNoLongerSlowsTheAnsweringOnes) {
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "TakeEcr(3)"), 3);
   EXPECT_GE(std::count(calls.begin(), calls.end(), "TakeEcr(1)"), 40);
   EXPECT_EQ(Calls(calls.begin(), calls.begin() + 9),
-            (Calls{"FreeEcr", "TakeEcr(1)", "FreeEcr", "TakeEcr(2)", "TakeEcr(3)", "FreeEcr",
-                   "TakeEcr(1)", "FreeEcr", "TakeEcr(2)"}));
+            (Calls{"FreeEcr", "TakeEcr(1)", "FreeEcr", "TakeEcr(2)", "TakeEcr(3)", "FreeEcr", "TakeEcr(1)",
+                   "FreeEcr", "TakeEcr(2)"}));
   const Calls tail(calls.end() - 6, calls.end());
   EXPECT_EQ(tail, (Calls{"TakeEcr(1)", "FreeEcr", "TakeEcr(1)", "FreeEcr", "TakeEcr(1)", "FreeEcr"}));
 }
@@ -47,8 +47,8 @@ TEST_F(PolThreadSilent, AnEcrThatAnswersAgainIsBackInTheRotation) {
   // The till is switched on: its next try, within the probe interval, finds it, and from then
   // on it is taken in every round again.
   for (int k = 0; k < 4; ++k) link->ScriptTake(2, lrOK, "2;");
-  const auto back = link->WaitForCall(
-      "TakeEcr(2)", at, std::chrono::milliseconds(TSilentEcrs::kProbeIntervalMs + 5000));
+  const auto back =
+      link->WaitForCall("TakeEcr(2)", at, std::chrono::milliseconds(TSilentEcrs::kProbeIntervalMs + 5000));
   ASSERT_TRUE(back);
   ASSERT_TRUE(link->WaitForCalls(*back + 12));
   const Calls after = link->FirstCalls(*back + 12);

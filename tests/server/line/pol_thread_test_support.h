@@ -29,7 +29,8 @@ struct RecordedEvent {
 };
 
 // "Name(ecrNo,block,result)"
-inline std::string EventText(const std::string& name, int ecrNo, const std::string& block, LinkResult result) {
+inline std::string EventText(const std::string& name, int ecrNo, const std::string& block,
+                             LinkResult result) {
   return name + "(" + std::to_string(ecrNo) + "," + block + "," + std::to_string(result) + ")";
 }
 
@@ -133,10 +134,11 @@ class PolThreadTest : public ::testing::Test {
   }
   // Records the event, then runs the action (in the poll thread).
   TPolThread::EcrEvent Recorder(const std::string& name, std::function<void(TPolThread&)> action = {}) {
-    return [this, name, action](TPolThread& sender, uint8_t ecrNo, const std::string& block, LinkResult result) {
-      events.Add(EventText(name, ecrNo, block, result));
-      if (action) action(sender);
-    };
+    return
+        [this, name, action](TPolThread& sender, uint8_t ecrNo, const std::string& block, LinkResult result) {
+          events.Add(EventText(name, ecrNo, block, result));
+          if (action) action(sender);
+        };
   }
 
   std::unique_ptr<FakeComObject> link;

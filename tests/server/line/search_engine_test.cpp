@@ -210,9 +210,8 @@ TEST_F(SearchOnSimulator, SettersRefuseWhileRunningAndStopEndsAnEndlessSearch) {
   ASSERT_TRUE(window.WaitForPosts(6)) << "more than one whole scan";
   EXPECT_TRUE(engine.Running());
   for (const auto& set : std::vector<std::function<void()>>{
-           [&] { engine.SetFirst(2); }, [&] { engine.SetSpeeds({"1200"}); },
-           [&] { engine.SetFoundMark(1); }, [&] { engine.SetPortName("COM2"); },
-           [&] { engine.Start(); }}) {
+           [&] { engine.SetFirst(2); }, [&] { engine.SetSpeeds({"1200"}); }, [&] { engine.SetFoundMark(1); },
+           [&] { engine.SetPortName("COM2"); }, [&] { engine.Start(); }}) {
     try {
       set();
       ADD_FAILURE() << "accepted while running";

@@ -67,7 +67,7 @@ TEST(SilentEcrs, TriesGoRoundTheSilentEcrsOfTheListEvenlySpread) {
   EXPECT_EQ(s.DueProbe(list, t0 + slot), 20);
   EXPECT_EQ(s.DueProbe(list, t0 + 2 * slot), 30);
   EXPECT_EQ(s.DueProbe(list, t0 + 3 * slot), 10);  // round again
-  s.Record(20, lrOK);                                  // 20 answered: back in the rotation
+  s.Record(20, lrOK);                              // 20 answered: back in the rotation
   EXPECT_EQ(s.DueProbe(list, t0 + 4 * slot), 30);
   EXPECT_EQ(s.DueProbe(ListOf({1, 2}), t0 + 100 * slot), 0);  // nobody silent
 }

@@ -105,8 +105,9 @@ TEST_F(TakeEcr, RefusedOrBadBlockIsNotAnswered) {
       {"bad CRC", true, WithBadCrc(EcrBlock("S;1;item;")), lrBadCRC, ""},
   };
   for (const auto& c : cases) {
-    link.OnCheckBlock = [&](TBasicCommunicationObject&, uint8_t, bool& accept,
-                            const std::string&) { accept = c.accept; };
+    link.OnCheckBlock = [&](TBasicCommunicationObject&, uint8_t, bool& accept, const std::string&) {
+      accept = c.accept;
+    };
     std::string afterBlock;
     EcrScript ecr([&] {
       line.Read(4, 2000);

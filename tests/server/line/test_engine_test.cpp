@@ -65,8 +65,8 @@ TEST_F(LineTestOnSimulator, PresentEcrCountsEachOutcome) {
   TTestEngine engine(3, &link);
   ExpectCounters(Run(engine, 10), 10, 7, 2, 1, 0);
   // Every take is followed by a free frame.
-  EXPECT_TRUE(sim.WaitUntil(
-      [&] { return sim.Trace().takes[3] == 10 && sim.Trace().freeFrames >= 10; }, kTestWait));
+  EXPECT_TRUE(
+      sim.WaitUntil([&] { return sim.Trace().takes[3] == 10 && sim.Trace().freeFrames >= 10; }, kTestWait));
 }
 
 TEST_F(LineTestOnSimulator, OnLineAnswerCountsAsReceivedButStaysOnTheEcr) {

@@ -45,7 +45,7 @@ TEST(AddressEvents, EachAddressAndEventKeepsItsOwnCount) {
   }
   w.events.Note("Client from 10.0.0.7 reset its connection", kT0 + 5);
   EXPECT_EQ(w.lines, (std::vector<std::string>{"Wrong password from 10.0.0.7", "Wrong password from 10.0.0.8",
-                                                "Client from 10.0.0.7 reset its connection"}));
+                                               "Client from 10.0.0.7 reset its connection"}));
   // A stop writes what is counted so far, at once.
   w.events.Flush(kT0 + 10, true);
   ASSERT_EQ(w.lines.size(), 5u);

@@ -65,13 +65,16 @@ class ClientRequestsTest : public ::testing::Test {
 };
 
 TEST_F(ClientRequestsTest, DispatchRefusals) {
-  struct Case { int s, c, n; int code; };
+  struct Case {
+    int s, c, n;
+    int code;
+  };
   const Case cases[] = {
-      {0, 1, 1, 19}, {15, 1, 1, 19}, {253, 1, 1, 19},   // unknown SET
-      {1, 0, 1, 14}, {1, 20, 1, 14},                    // command outside 1..19
-      {1, 1, 0, 20}, {1, 1, 100, 20},                   // ECR outside 1..99
-      {3, 4, 1, 14}, {5, 14, 1, 14}, {11, 8, 1, 14}, {2, 3, 1, 14},  // not in the handler table
-      {254, 1, 0, 20}, {254, 1, 100, 20},               // listener on a wrong ECR
+      {0, 1, 1, 19},   {15, 1, 1, 19},    {253, 1, 1, 19},                 // unknown SET
+      {1, 0, 1, 14},   {1, 20, 1, 14},                                     // command outside 1..19
+      {1, 1, 0, 20},   {1, 1, 100, 20},                                    // ECR outside 1..99
+      {3, 4, 1, 14},   {5, 14, 1, 14},    {11, 8, 1, 14},  {2, 3, 1, 14},  // not in the handler table
+      {254, 1, 0, 20}, {254, 1, 100, 20},                                  // listener on a wrong ECR
   };
   for (const Case& c : cases) {
     const auto sent = Req(9, c.s, c.c, c.n, "x");
@@ -99,7 +102,7 @@ TEST_F(ClientRequestsTest, TakeSetPollsTheEcrAndExclusionComesBeforePassword) {
   EXPECT_EQ(CodeTo(2, Req(2, 7, 1, 4, "")), 2);
   EXPECT_EQ(CodeTo(2, Req(2, 5, 1, 4, "nope")), 8);
   EXPECT_EQ(CodeTo(2, Req(2, 5, 1, 4, "five")), 0);
-  EXPECT_EQ(CodeTo(2, Req(2, 7, 1, 5, "")), 0);  // ECR 5 is unaffected by ECR 4
+  EXPECT_EQ(CodeTo(2, Req(2, 7, 1, 5, "")), 0);      // ECR 5 is unaffected by ECR 4
   EXPECT_EQ(CodeTo(3, Req(3, 5, 1, 5, "five")), 2);  // SET 7 held: 2, not a password check
   EXPECT_EQ(CodeTo(1, Req(1, 1, 1, 4, "one")), 2);   // taking your own SET again
   EXPECT_EQ(state.Ecrs[4].TakeCount, 2);
@@ -131,7 +134,7 @@ TEST_F(ClientRequestsTest, CompanionGetsCopiesButNeverThePassword) {
   EXPECT_EQ(state.Ecrs[3].Sets[5].PendingState, 101);
 
   sent = Req(1, 5, 6, 3, "2;1;x;");  // a second command while one is queued
-  ASSERT_EQ(sent.size(), 3u);       // the copy, the answer, the answer's copy
+  ASSERT_EQ(sent.size(), 3u);        // the copy, the answer, the answer's copy
   EXPECT_EQ(sent[0].id, 7);
   EXPECT_EQ(sent[0].m.Text, "2;1;x;");
   EXPECT_EQ(sent[1].id, 1);
@@ -160,8 +163,8 @@ TEST_F(ClientRequestsTest, ReleaseKeepsPendingDataAndTheNextTakeDeliversNothing)
   EXPECT_EQ(CodeTo(2, Req(2, 5, 1, 2, "five")), 0);
   EXPECT_EQ(state.Ecrs[2].Sets[5].PendingData, "2;1;");
   EXPECT_EQ(state.Ecrs[2].Sets[5].PendingCmd, 0);
-  EXPECT_EQ(poll.calls, (std::vector<std::string>{"add 2", "noise on", "skip", "remove 2",
-                                                  "noise off", "add 2", "noise on", "skip"}));
+  EXPECT_EQ(poll.calls, (std::vector<std::string>{"add 2", "noise on", "skip", "remove 2", "noise off",
+                                                  "add 2", "noise on", "skip"}));
 }
 
 TEST_F(ClientRequestsTest, AnswersToOnlineRequests) {
@@ -236,7 +239,7 @@ TEST_F(ClientRequestsTest, ServerQueryListsTheEcrsWithAHeldSetAndAnswersNoOtherC
   EXPECT_EQ(sent[0].m.Text, "");
 
   Req(1, 5, 1, 12, "five");
-  Req(2, 2, 1, 3, "");       // a companion SET alone serves its ECR too
+  Req(2, 2, 1, 3, "");        // a companion SET alone serves its ECR too
   Req(2, 254, 1, 40, "lis");  // a listener holds no SET
   Req(3, 1, 1, 7, "bad");     // refused: nothing held
   sent = Req(30, 255, 2, 0);

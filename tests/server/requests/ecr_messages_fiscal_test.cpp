@@ -76,8 +76,8 @@ TEST_F(FiscalPrintTest, AskRecAnswerBlocks) {
     std::string answer;
   };
   const Case cases[] = {
-      {4, "L;d;"},  {5, "X;d;"},  {6, "E;d;"},  {8, "C;d;"},      {9, "I;d;"},  {10, "H;;;;;;"},
-      {13, "Z;d;"}, {14, "A;d;"}, {15, "Y;d;"}, {16, "V;d;"},     {17, "d;"},   {18, "D;d;"},
+      {4, "L;d;"},  {5, "X;d;"},  {6, "E;d;"},  {8, "C;d;"},  {9, "I;d;"}, {10, "H;;;;;;"},
+      {13, "Z;d;"}, {14, "A;d;"}, {15, "Y;d;"}, {16, "V;d;"}, {17, "d;"},  {18, "D;d;"},
   };
   for (const Case& c : cases) {
     Queue(6, 13, c.cop, "d;");
@@ -121,8 +121,8 @@ TEST_F(FiscalPrintTest, Cop11AnswersAtOnceAndAfterTheSend) {
 }
 
 TEST_F(FiscalPrintTest, Cop12ReportsTheRequestItself) {
-  for (const auto& [f4, answer, sent] : {std::tuple{"3", "H;;;;;;", "3"}, {"", "F;;;;;;", "0"},
-                                         {"007", "H;;;;;;", "7"}}) {
+  for (const auto& [f4, answer, sent] :
+       {std::tuple{"3", "H;;;;;;", "3"}, {"", "F;;;;;;", "0"}, {"007", "H;;;;;;", "7"}}) {
     Queue(6, 13, 12, "d;");
     OnLine(6, std::string("7;1;A;") + f4 + ";z;");
     EXPECT_EQ(poll.calls, std::vector<std::string>{std::string("answer ") + answer});
@@ -146,8 +146,10 @@ TEST_F(FiscalPrintTest, RefusedAndUnknownOperations) {
     std::string log;
   };
   const Case cases[] = {
-      {'5', 9, 5, ""}, {'6', 12, 5, ""},
-      {'5', 7, 14, "AskFPSell: Unknown COP: $07"}, {'6', 19, 14, "AskFPPrint: Unknown COP: $13"},
+      {'5', 9, 5, ""},
+      {'6', 12, 5, ""},
+      {'5', 7, 14, "AskFPSell: Unknown COP: $07"},
+      {'6', 19, 14, "AskFPPrint: Unknown COP: $13"},
       {'A', 7, 14, "AskRec: Unknown COP: $07"},
   };
   for (const Case& c : cases) {
@@ -177,9 +179,9 @@ TEST_F(FiscalPrintTest, OperationsThatDoNotFitTheQuestionWait) {
 
 TEST_F(FiscalPrintTest, UnreportableRequestsAreLoggedAndLeaveTheQueue) {
   const std::pair<uint8_t, std::string> cases[] = {
-      {4, "abc;1;5;x;"},       // serial number cannot go into the binary Extra
+      {4, "abc;1;5;x;"},  // serial number cannot go into the binary Extra
       {4, "99999999999;1;5;x;"},
-      {12, "7;1;A;300;"},      // F4 beyond a byte
+      {12, "7;1;A;300;"},  // F4 beyond a byte
       {12, "7;1;A;x;"},
   };
   for (const auto& [cop, block] : cases) {

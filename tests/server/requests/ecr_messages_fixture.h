@@ -10,9 +10,9 @@
 
 #include "common/client_message.h"
 #include "common/log_file.h"
+#include "request_fakes.h"
 #include "server/requests/client_requests.h"
 #include "server/requests/ecr_messages.h"
-#include "request_fakes.h"
 #include "support/temp_dir.h"
 
 namespace till::test {
@@ -46,9 +46,9 @@ struct RecordingSender : IClientSender {
 class EcrMessagesTest : public ::testing::Test {
  protected:
   EcrMessagesTest()
-      : clients(state, poll, sender, {[](int) { return std::string(); }, [this] { return oldFPMode; }, "v0.0.0.0"}),
-        messages(state, clients, poll, settings, [this] { return Save(); },
-                 {[this] { return oldFPMode; }}) {
+      : clients(state, poll, sender,
+                {[](int) { return std::string(); }, [this] { return oldFPMode; }, "v0.0.0.0"}),
+        messages(state, clients, poll, settings, [this] { return Save(); }, {[this] { return oldFPMode; }}) {
     SetLogLocation(logDir.path(), "test");
     OpenLog();
   }
@@ -88,8 +88,8 @@ class EcrMessagesTest : public ::testing::Test {
 
   static std::string Msg(int set, int cmd, int n, int code, const std::string& extra,
                          const std::string& text) {
-    return BuildMessage(static_cast<uint8_t>(set), static_cast<uint8_t>(cmd),
-                        static_cast<uint8_t>(n), static_cast<uint8_t>(code), extra, text);
+    return BuildMessage(static_cast<uint8_t>(set), static_cast<uint8_t>(cmd), static_cast<uint8_t>(n),
+                        static_cast<uint8_t>(code), extra, text);
   }
 
   TempDir logDir;

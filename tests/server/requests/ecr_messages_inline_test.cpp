@@ -13,11 +13,11 @@ TEST_F(EcrMessagesTest, InLineBlockCarriesThePrefixOfTheCommand) {
   };
   const std::string poll0 = "17;0;";  // the ECR's own InLine block
   const Case cases[] = {
-      {4, "2;1;", "R2;1;"},   {5, "x;", "Px;"},   {6, "16;1;Bread;1;", "W16;1;Bread;1;"},
-      {8, "x;", "Tx;"},       {9, "x;", "Ix;"},   {10, "x;", "Cx;"},
-      {11, "x;", "Yx;"},      {12, "x;", "Zx;"},  {13, "x;", "Bx;"},
-      {16, "x;", "Vx;"},      {17, "x;", "x;"},   {18, "x;", "Dx;"},
-      {19, "", "17;0;"},      {19, "x;", "17;0;x;"}, {7, "x;", "17;0;x;"},
+      {4, "2;1;", "R2;1;"}, {5, "x;", "Px;"},      {6, "16;1;Bread;1;", "W16;1;Bread;1;"},
+      {8, "x;", "Tx;"},     {9, "x;", "Ix;"},      {10, "x;", "Cx;"},
+      {11, "x;", "Yx;"},    {12, "x;", "Zx;"},     {13, "x;", "Bx;"},
+      {16, "x;", "Vx;"},    {17, "x;", "x;"},      {18, "x;", "Dx;"},
+      {19, "", "17;0;"},    {19, "x;", "17;0;x;"}, {7, "x;", "17;0;x;"},
   };
   for (const Case& c : cases) {
     Queue(3, 5, c.cmd, c.data);
@@ -51,7 +51,7 @@ TEST_F(EcrMessagesTest, CommandGetsOneAnswerWithCodeFromTheLine) {
     int code;
   };
   const Case cases[] = {
-      {0, "OK;Bread;", 0}, {0, "E;12;", 13}, {1, "", 17}, {2, "", 21},
+      {0, "OK;Bread;", 0}, {0, "E;12;", 13}, {1, "", 17},  {2, "", 21},
       {3, "", 10},         {4, "", 10},      {5, "", 255}, {6, "", 255},
   };
   Hold(3, 5, 1);
@@ -86,8 +86,8 @@ TEST_F(EcrMessagesTest, FailedSendAnswersAtOnceWithEmptyText) {
 }
 
 TEST_F(EcrMessagesTest, LinkResultCodes) {
-  const std::pair<LinkResult, int> cases[] = {{0, 0}, {1, 17}, {2, 21}, {3, 10},
-                                               {4, 10}, {5, 255}, {6, 255}, {-1, 255}};
+  const std::pair<LinkResult, int> cases[] = {{0, 0},  {1, 17},  {2, 21},  {3, 10},
+                                              {4, 10}, {5, 255}, {6, 255}, {-1, 255}};
   for (const auto& [r, code] : cases) EXPECT_EQ(LinkResultCode(r), code) << r;
 }
 

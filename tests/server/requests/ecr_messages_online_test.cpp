@@ -18,7 +18,7 @@ TEST_F(EcrMessagesTest, NotificationsGoToListenersFirstThenSet1And2WithCounters)
       {2, "1001;5;G;a;b;", 128, "1001;5;a;b;"},
       {3, "1001;5;B;a;", 130, "1001;5;a;"},
       {4, "1001;5;F;a;", 133, "1001;5;a;"},
-      {5, "1001;;;a;", 128, "1001;0;a;"},                     // empty exec mark and type
+      {5, "1001;;;a;", 128, "1001;0;a;"},                    // empty exec mark and type
       {6, "1001;5;2;;x;12345;", 134, "1001;5;0;x;123.45;"},  // F4 normalised, F6 in hundredths
       {7, "1001;5;2;1;x;1.5;", 134, "1001;5;1;x;1.5;"},
   };
@@ -35,8 +35,7 @@ TEST_F(EcrMessagesTest, NotificationsGoToListenersFirstThenSet1And2WithCounters)
     const std::string h = "1;" + std::to_string(c.code) + ";";
     const std::string copy = Msg(254, 128, c.n, 0, h, text);
     const std::string m = Msg(1, c.code, c.n, 0, "", text);
-    EXPECT_EQ(sender.sent, (std::vector<SentTo>{{21, copy}, {22, copy}, {11, m}, {12, m}}))
-        << c.block;
+    EXPECT_EQ(sender.sent, (std::vector<SentTo>{{21, copy}, {22, copy}, {11, m}, {12, m}})) << c.block;
     EXPECT_EQ(poll.calls, std::vector<std::string>{"skip"});
     EXPECT_EQ(state.OnlineEcr, 0);
     EXPECT_EQ(settings.Ecr(c.n).EcrCounter, 8);
@@ -75,7 +74,7 @@ TEST_F(EcrMessagesTest, ForwardedRequestsGoToTheSetOfTheirType) {
       {"7;1;9;x;5;1.5;", 9, 129, "7;1;x;5;15;"},
       {"7;1;D;x;5;1;", 9, 130, "7;1;x;5;1;"},
       {"7;1;E;x;5;1;", 9, 131, "7;1;x;5;1;"},
-      {"7;1;C;;;150;z;", 1, 145, "7;1;0;0;z;"},      // F6 is cut: it only chose the code
+      {"7;1;C;;;150;z;", 1, 145, "7;1;0;0;z;"},  // F6 is cut: it only chose the code
       {"7;1;C;1;2;-5;z;", 1, 144, "7;1;1;2;z;"},
       {"7;1;C;1;2;;z;", 1, 145, "7;1;1;2;z;"},
   };
@@ -140,11 +139,10 @@ TEST_F(EcrMessagesTest, WiredEventsReachTheHandlers) {
 
 TEST_F(EcrMessagesTest, MalformedBlocksAreLoggedAndSkipped) {
   const std::string cases[] = {
-      "12345678",         // no field at all
-      "1234;5678;",       // no type field
-      "1234;300;0;a;",    // exec mark beyond a byte
-      "1234;-1;0;a;",
-      "1234;abc;0;a;",
+      "12345678",       // no field at all
+      "1234;5678;",     // no type field
+      "1234;300;0;a;",  // exec mark beyond a byte
+      "1234;-1;0;a;",  "1234;abc;0;a;",
   };
   Hold(3, 1, 11);
   state.Ecrs[3].ExecMark = 7;

@@ -55,9 +55,7 @@ TEST_F(WithdrawnCommand, LateOutcomeNeitherAnswersNorClearsTheNextCommand) {
     auto withdraw = [&] {
       Clear();
       switch (c.how) {
-        case How::Cancel:
-          Request(1, 5, 3);
-          break;
+        case How::Cancel: Request(1, 5, 3); break;
         case How::CancelAndQueueAnother:
           Request(1, 5, 3);
           Request(1, 5, 6, "2;1;Bob;");

@@ -46,11 +46,11 @@ TEST(GuessLimit, FailuresSpreadOverMoreThanAMinuteNeverLimit) {
     int64_t at;
     bool limitedAfter;
   } steps[] = {
-      {0, false}, {1000, false}, {2000, false}, {3000, false},
-      {61000, false},  // the one at 0 has aged out: four in the window again
-      {62000, false},  // and the one at 1000
-      {62500, false},  // and the one at 2000
-      {62800, true},   // five within the minute: 3000, 61000, 62000, 62500, 62800
+      {0, false},     {1000, false},  {2000, false},
+      {3000, false},  {61000, false},  // the one at 0 has aged out: four in the window again
+      {62000, false},                  // and the one at 1000
+      {62500, false},                  // and the one at 2000
+      {62800, true},                   // five within the minute: 3000, 61000, 62000, 62500, 62800
   };
   for (const auto& step : steps) {
     EXPECT_EQ(limit.Admit("10.0.0.7", kT0 + step.at), 0) << "at " << step.at;

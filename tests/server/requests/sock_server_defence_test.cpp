@@ -113,7 +113,8 @@ TEST_F(SockServerDefence, APausedClientsMessagesWaitAndKeepTheirOrder) {
     const int64_t deadline = TickMs() + kWaitMs;
     do {
       reactor.Invoke([&] { seen = delivered; });
-    } while (seen.size() < count && TickMs() < deadline && (std::this_thread::sleep_for(std::chrono::milliseconds(5)), true));
+    } while (seen.size() < count && TickMs() < deadline &&
+             (std::this_thread::sleep_for(std::chrono::milliseconds(5)), true));
     return seen;
   };
   server.Start();

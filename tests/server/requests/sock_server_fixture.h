@@ -39,11 +39,21 @@ struct Received {
 // What the server reported, with a way to wait for it.
 class EventLog {
  public:
-  void Connect(uint16_t id) { Add([&] { connects.push_back(id); }); }
-  void DataIn(uint16_t id, const std::string& d) { Add([&] { data.push_back({id, d}); }); }
-  void Disconnect(uint16_t id) { Add([&] { disconnects.push_back(id); }); }
-  void Error(int err, const std::string& txt) { Add([&] { errors.emplace_back(err, txt); }); }
-  void Ready(uint16_t id) { Add([&] { readies.push_back(id); }); }
+  void Connect(uint16_t id) {
+    Add([&] { connects.push_back(id); });
+  }
+  void DataIn(uint16_t id, const std::string& d) {
+    Add([&] { data.push_back({id, d}); });
+  }
+  void Disconnect(uint16_t id) {
+    Add([&] { disconnects.push_back(id); });
+  }
+  void Error(int err, const std::string& txt) {
+    Add([&] { errors.emplace_back(err, txt); });
+  }
+  void Ready(uint16_t id) {
+    Add([&] { readies.push_back(id); });
+  }
 
   // Waits until pred (called under the lock) holds; false after the deadline.
   bool WaitFor(const std::function<bool()>& pred, int timeoutMs = kWaitMs) {

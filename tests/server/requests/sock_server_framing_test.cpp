@@ -47,8 +47,7 @@ TEST_F(SockServerFraming, OneWriteGivesItsMessagesInOrder) {
     std::vector<std::string> messages;
   };
   const std::vector<Case> cases = {
-      {"two messages in one segment", FrameMessage("first") + FrameMessage("second"),
-       {"first", "second"}},
+      {"two messages in one segment", FrameMessage("first") + FrameMessage("second"), {"first", "second"}},
       {"zero length byte before a message", std::string(1, '\0') + FrameMessage("only"), {"only"}},
       {"zero length bytes around and between",
        std::string(2, '\0') + FrameMessage("x") + std::string(1, '\0') + FrameMessage("y") +
@@ -56,7 +55,8 @@ TEST_F(SockServerFraming, OneWriteGivesItsMessagesInOrder) {
        {"x", "y"}},
       {"longest message and a one-byte one", FrameMessage(big) + FrameMessage("z"), {big, "z"}},
       {"a length byte of 5 takes the next 5 bytes whatever they are",
-       std::string("\x05") + std::string("\x00\x01\x02\x03\x04", 5), {std::string("\x00\x01\x02\x03\x04", 5)}},
+       std::string("\x05") + std::string("\x00\x01\x02\x03\x04", 5),
+       {std::string("\x00\x01\x02\x03\x04", 5)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -69,14 +69,15 @@ TEST_F(SockServerFraming, OneWriteGivesItsMessagesInOrder) {
     for (const std::string& m : c.messages) expected.push_back({id, m});
     expected.push_back({id, "end"});
     const std::vector<Received> all = Data();
-    EXPECT_EQ(std::vector<Received>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()),
-              expected);
+    EXPECT_EQ(std::vector<Received>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()), expected);
   }
 }
 
 TEST_F(SockServerFraming, IncompleteMessageIsLostWhenTheClientGoes) {
   auto [client, id] = Open();
-  client->Send(FrameMessage("whole") + std::string("\x0a" "part", 5));
+  client->Send(FrameMessage("whole") + std::string("\x0a"
+                                                   "part",
+                                                   5));
   ASSERT_TRUE(WaitData(1));
   client->Close();
   ASSERT_TRUE(events.WaitFor([&] { return events.disconnects.size() == 1; }));

@@ -34,7 +34,9 @@ class FrameSource {
       if (frame.size() > 1) return frame.substr(1);
     }
   }
-  std::size_t Pick(std::size_t bound) { return std::uniform_int_distribution<std::size_t>(0, bound - 1)(rng_); }
+  std::size_t Pick(std::size_t bound) {
+    return std::uniform_int_distribution<std::size_t>(0, bound - 1)(rng_);
+  }
 
  private:
   std::mt19937 rng_;
@@ -86,8 +88,8 @@ TEST_F(SockServerFuzz, EveryCompleteMessageArrivesWholeWithItsClientsId) {
   server.OnDataIn = [&](uint16_t id, const std::string& d) {
     for (Expectation& e : expect) {
       if (e.id != id) continue;
-      const bool right = e.replay ? d == e.replay->NextMessage()
-                                  : e.got < noiseMessages.size() && d == noiseMessages[e.got];
+      const bool right =
+          e.replay ? d == e.replay->NextMessage() : e.got < noiseMessages.size() && d == noiseMessages[e.got];
       if (!right) ++e.wrong;
       if (++e.got == e.target) {
         std::lock_guard guard(doneLock);

@@ -152,8 +152,7 @@ TEST_F(SockServerIds, OutOfDescriptorsIsReportedAndAcceptingResumesLater) {
   ASSERT_EQ(connected, 0);
   ASSERT_TRUE(reported);
   using Error = std::pair<int, std::string>;
-  EXPECT_EQ(events.Read<Error>([&] { return events.errors[0]; }),
-            Error(EMFILE, "Accepting invalid socket"));
+  EXPECT_EQ(events.Read<Error>([&] { return events.errors[0]; }), Error(EMFILE, "Accepting invalid socket"));
   // The connection waited in the backlog and is taken once descriptors are free again.
   ASSERT_TRUE(events.WaitFor([&] { return events.connects.size() == 1; }));
   EXPECT_EQ(events.Read<uint16_t>([&] { return events.connects[0]; }), 1);
@@ -203,8 +202,7 @@ TEST_F(SockServerIds, FailingHandlersAreLoggedAndNeverStopTheServer) {
   const std::string log = ReadFile(LogFilePath());
   EXPECT_NE(log.find("EXCEPTION in TSockServer.OnDataIn - runtime_error:"), std::string::npos) << log;
   EXPECT_NE(log.find("handler failed"), std::string::npos);
-  EXPECT_NE(log.find("EXCEPTION in TSockServer.OnDisconnect - logic_error:"), std::string::npos)
-      << log;
+  EXPECT_NE(log.find("EXCEPTION in TSockServer.OnDisconnect - logic_error:"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ TEST(JournalLog, OptionValues) {
     const char* text;
     JournalMode mode;
   } cases[] = {
-      {"both", JournalMode::Both}, {"Only", JournalMode::Only}, {"OFF", JournalMode::Off},
+      {"both", JournalMode::Both}, {"Only", JournalMode::Only},    {"OFF", JournalMode::Off},
       {"", JournalMode::Both},     {"journal", JournalMode::Both},
   };
   for (const auto& c : cases) EXPECT_EQ(JournalModeFromName(c.text), c.mode) << c.text;
@@ -28,11 +28,8 @@ TEST(JournalLog, TheFileIsLeftOutOnlyUnderSystemdWithOnly) {
     const char* option;
     bool file;
   } cases[] = {
-      {"", "only", true},
-      {"", "off", true},
-      {"0123abcd", "both", true},
-      {"0123abcd", "off", true},
-      {"0123abcd", "only", false},
+      {"", "only", true},        {"", "off", true},           {"0123abcd", "both", true},
+      {"0123abcd", "off", true}, {"0123abcd", "only", false},
   };
   for (const auto& c : cases) {
     test::TempDir home;

@@ -40,8 +40,7 @@ class RecordImage {
 };
 
 // Key, check byte, scrambled record, then the checksum sum(i * i * scrambled[i]) mod 2^32.
-inline std::string EncodeFile(const std::vector<uint8_t>& record, const KeyBytes& key,
-                              uint8_t check) {
+inline std::string EncodeFile(const std::vector<uint8_t>& record, const KeyBytes& key, uint8_t check) {
   std::string out(key.begin(), key.end());
   out.push_back(static_cast<char>(check));
   uint32_t sum = 0;

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "server/settings/settings_file.h"
 #include "server/settings/server_settings.h"
+#include "server/settings/settings_file.h"
 #include "server/settings/settings_file_image.h"
 #include "support/temp_dir.h"
 

@@ -115,11 +115,13 @@ TEST(SettingsRecord, PlausibilityAcceptsWhatTheServerWritesOnly) {
       {"admin password length 10", [](ServerSettings& s) { s.AdminPassword.Len = 10; }, false},
       {"SET password 15 length 10", [](ServerSettings& s) { s.SetPassword(15).Len = 10; }, false},
       {"SET password 1 length 255", [](ServerSettings& s) { s.SetPassword(1).Len = 255; }, false},
-      {"any ECR values", [](ServerSettings& s) {
+      {"any ECR values",
+       [](ServerSettings& s) {
          s.Ecr(5).EcrNumber = -9;
          s.Ecr(5).EcrCounter = 65535;
          s.NextNumber = -100;
-       }, true},
+       },
+       true},
   };
   for (const Case& c : cases) {
     ServerSettings s;

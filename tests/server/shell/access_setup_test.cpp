@@ -7,8 +7,8 @@
 
 #include "common/code_tables.h"
 #include "common/text_encoding.h"
-#include "server/shell/admin_prompt.h"
 #include "server/settings/settings_file.h"
+#include "server/shell/admin_prompt.h"
 #include "support/temp_dir.h"
 
 namespace till::hub {
@@ -56,7 +56,11 @@ TEST_F(AccessSetupTest, SetListAndApplyByPosition) {
 }
 
 TEST_F(AccessSetupTest, VerificationOnOk) {
-  struct Case { const char* pw; const char* verify; bool ok; };
+  struct Case {
+    const char* pw;
+    const char* verify;
+    bool ok;
+  };
   for (const Case& c : {Case{"", "", true}, Case{"abc", "abc", true}, Case{"abc", "abd", false},
                         Case{"abc", "", false}, Case{"ABC", "abc", false}}) {
     const auto error = setup.CheckOk(c.pw, c.verify);
@@ -104,9 +108,8 @@ TEST_F(AccessSetupTest, TextTheCodePageCannotHoldIsRefusedAndChangesNothing) {
 
   const auto refused = swedish.ApplySetPassword(0, "Иван");
   ASSERT_TRUE(refused.has_value());
-  EXPECT_EQ(*refused,
-            "The password cannot be used with the code table " + CodeTableName(kSwedish) +
-                ". The character U+0418 at byte 1 has no equivalent in CP1252.");
+  EXPECT_EQ(*refused, "The password cannot be used with the code table " + CodeTableName(kSwedish) +
+                          ". The character U+0418 at byte 1 has no equivalent in CP1252.");
   EXPECT_EQ(settings.SetPassword(1).Get(), "\xC5ke");
 
   // Verification is checked first; then the new password must fit the code page.

@@ -32,8 +32,8 @@ TEST(AdminPrompt, OnePromptAtATime) {
 
   EXPECT_EQ(prompt.Ask("admin"), TAdminPrompt::prGranted);
   EXPECT_EQ(asked, std::vector<std::string>{"admin"});
-  EXPECT_EQ(nested, (std::vector<TAdminPrompt::TResult>{TAdminPrompt::prAlreadyOpen,
-                                                        TAdminPrompt::prAlreadyOpen}));
+  EXPECT_EQ(nested,
+            (std::vector<TAdminPrompt::TResult>{TAdminPrompt::prAlreadyOpen, TAdminPrompt::prAlreadyOpen}));
   EXPECT_FALSE(prompt.Open());
 
   answer = false;
@@ -53,7 +53,11 @@ TEST(AdminPrompt, AnExceptionInThePromptFreesIt) {
 }
 
 TEST(AdminPrompt, GivenPasswordIsComparedExactly) {
-  struct Case { const char* expected; const char* given; bool ok; };
+  struct Case {
+    const char* expected;
+    const char* given;
+    bool ok;
+  };
   for (const Case& c : {Case{"Secret", "Secret", true}, Case{"Secret", "secret", false},
                         Case{"Secret", "Secret ", false}, Case{"Secret", "", false}}) {
     const auto error = TAdminPrompt::CheckGiven(c.expected, c.given, 1);

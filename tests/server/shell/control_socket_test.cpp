@@ -17,10 +17,10 @@
 
 #include "common/ticks.h"
 #include "server/requests/reactor.h"
+#include "server/settings/server_settings.h"
 #include "server/settings/settings_file.h"
 #include "server/shell/instance_messenger.h"
 #include "server/shell/password_command.h"
-#include "server/settings/server_settings.h"
 #include "support/temp_dir.h"
 
 namespace till::hub {
@@ -95,8 +95,9 @@ TEST(ControlSocketProblem, SaysWhyTheRunningCopyCannotBeReached) {
   } cases[] = {
       {ENOENT, "no copy is running on /srv/till"},
       {ECONNREFUSED, "no copy is running on /srv/till"},
-      {EACCES, "no permission to reach the copy running on /srv/till (/srv/till/tillhubd.sock); "
-               "run this as the user the server runs as"},
+      {EACCES,
+       "no permission to reach the copy running on /srv/till (/srv/till/tillhubd.sock); "
+       "run this as the user the server runs as"},
       {ETIMEDOUT, "the copy running on /srv/till did not answer"},
   };
   for (const auto& c : cases) EXPECT_EQ(ControlSocketProblem(paths, c.error), c.text) << c.error;

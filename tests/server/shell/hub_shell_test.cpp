@@ -24,7 +24,7 @@ TEST(ParamList, NamesValuesAndPrefixes) {
   EXPECT_EQ(params.Items()[0].Value, "secret:2");  // only the first ':' splits
   EXPECT_EQ(params.Items()[2].Name, "-HOME");      // one leading '-' or '/' goes
   EXPECT_EQ(params.Items()[3].Name, "PLAIN");
-  EXPECT_EQ(params.Find("q"), "secret:2");          // the first item of that name
+  EXPECT_EQ(params.Find("q"), "secret:2");  // the first item of that name
   EXPECT_EQ(params.Find("SPEED"), "9600");
   EXPECT_EQ(params.Find("plain"), "");
   EXPECT_EQ(params.Find("missing"), std::nullopt);
@@ -41,15 +41,21 @@ TEST(HubIni, DefaultsPriorityNamesAndWriteBack) {
   WriteHubIni(ini, o);
   EXPECT_EQ(ini.ToString(), "[Options]\r\nPriority=HIGH\r\nOldFPMode=1\r\nLanguageID=1026\r\n");
 
-  struct Case { const char* name; PriorityClass cls; };
-  for (const Case& c : {Case{"realtime", pcRealtime}, Case{"NORMAL", pcNormal},
-                        Case{"Idle", pcIdle}, Case{"", pcHigh}}) {
+  struct Case {
+    const char* name;
+    PriorityClass cls;
+  };
+  for (const Case& c :
+       {Case{"realtime", pcRealtime}, Case{"NORMAL", pcNormal}, Case{"Idle", pcIdle}, Case{"", pcHigh}}) {
     EXPECT_EQ(PriorityFromName(c.name), c.cls) << c.name;
   }
 }
 
 TEST(HubIni, UserLanguageFromTheLocale) {
-  struct Case { const char* lang; int id; };
+  struct Case {
+    const char* lang;
+    int id;
+  };
   const Case cases[] = {{"bg_BG.UTF-8", 1026}, {"tr_TR.UTF-8", 1055}, {"sr_RS@latin", 2074},
                         {"sr_RS.UTF-8", 3098}, {"en_US.UTF-8", 1033}, {"C", 1033}};
   const char* saved = std::getenv("LANG");
@@ -60,7 +66,10 @@ TEST(HubIni, UserLanguageFromTheLocale) {
     setenv("LANG", c.lang, 1);
     EXPECT_EQ(UserDefaultLanguageId(), c.id) << c.lang;
   }
-  if (saved) setenv("LANG", keep.c_str(), 1); else unsetenv("LANG");
+  if (saved)
+    setenv("LANG", keep.c_str(), 1);
+  else
+    unsetenv("LANG");
 }
 
 TEST(InstanceLock, SecondHolderIsRefusedUntilTheFirstLetsGo) {
@@ -89,7 +98,7 @@ TEST(SelfMessenger, RequestAndAnswerOverTheSocket) {
 
   TSelfMessenger messenger;
   messenger.Listen(path);
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 

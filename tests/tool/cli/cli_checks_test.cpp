@@ -30,7 +30,8 @@ TEST_F(CliOnHub, FileThatIsNoPageFileIsRefusedAndTheEcrHearsNothing) {
     WriteFile(csv, f.content);
     const CliRun run = Cli({"--yes", "operators", "write", "-i", csv});
     EXPECT_EQ(run.status, 1) << f.kind << ": " << run.err;
-    EXPECT_NE(run.err.find("is not a file of the page \"Operators\""), std::string::npos) << f.kind << ": " << run.err;
+    EXPECT_NE(run.err.find("is not a file of the page \"Operators\""), std::string::npos)
+        << f.kind << ": " << run.err;
     EXPECT_NE(run.err.find("each followed by ';':\nNumber;Name;Password;"), std::string::npos) << run.err;
   }
   EXPECT_EQ(blocks.load(), before) << "a refused file reached the ECR";
@@ -47,12 +48,14 @@ TEST_F(CliOnHub, FileThatIsNoPageFileIsRefusedAndTheEcrHearsNothing) {
 TEST_F(CliOnHub, WriteOfRowsWithSeparatorsSendsNothingAndNamesTheirLines) {
   ASSERT_EQ(store.Answer(1, "W2;2;ANNA;1234;"), "2;2;");
   const std::string csv = (home / "ops.csv").string();
-  WriteFile(csv, "Number;Name;Password\r\n1;Ann;11\r\n2;\"EV;77;X\";22\r\n3;\"A\r\nB\";33\r\n4;\"Zoë\";44\r\n");
+  WriteFile(csv,
+            "Number;Name;Password\r\n1;Ann;11\r\n2;\"EV;77;X\";22\r\n3;\"A\r\nB\";33\r\n4;\"Zoë\";44\r\n");
   const int before = blocks.load();
   const CliRun run = Cli({"--yes", "operators", "write", "-i", csv});
   EXPECT_EQ(run.status, 1) << run.err;
   // The load warns; the write refuses.
-  EXPECT_NE(run.err.find("3 of 4 rows cannot go to the ECR as they are; nothing was written."), std::string::npos)
+  EXPECT_NE(run.err.find("3 of 4 rows cannot go to the ECR as they are; nothing was written."),
+            std::string::npos)
       << run.err;
   for (const char* part : {"Line 3, column \"Name\": holds ';'", "Line 4, column \"Name\": holds a CR",
                            "Line 6, column \"Name\": holds 'ë'"})
@@ -64,8 +67,8 @@ TEST_F(CliOnHub, WriteOfRowsWithSeparatorsSendsNothingAndNamesTheirLines) {
 class CliOnFakeHub : public ::testing::Test {
  protected:
   CliRun Cli(std::vector<std::string> args) {
-    const std::vector<std::string> global = {"--home", home.path().string(), "--server",
-                                             "127.0.0.1:" + std::to_string(hub.Port()), "--ecr", "4"};
+    const std::vector<std::string> global = {
+        "--home", home.path().string(), "--server", "127.0.0.1:" + std::to_string(hub.Port()), "--ecr", "4"};
     args.insert(args.begin(), global.begin(), global.end());
     return RunCli(args, {}, 60000, {"XDG_CONFIG_HOME=" + config.path().string()});
   }
@@ -87,7 +90,8 @@ TEST_F(CliOnFakeHub, UnansweredCommandShowsItsTriesAndGivesUp) {
   const CliRun run = Cli({"--model", "VX-25RS", "--give-up-after", "1", "operators", "read"});
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
-  EXPECT_NE(run.err.find("ECR 4 does not answer (code 10), still trying: 2 tries"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("ECR 4 does not answer (code 10), still trying: 2 tries"), std::string::npos)
+      << run.err;
   EXPECT_NE(run.err.find("ECR 4 does not answer (code 10): gave up after "), std::string::npos) << run.err;
   EXPECT_EQ(run.out, "") << "a failed read prints no table";
 
@@ -105,10 +109,12 @@ TEST_F(CliOnFakeHub, LogoTakesThePictureAsTheActionsArgument) {
   WriteFile(picture, "P1\n2 2\n1 0\n0 1\n");
   const std::string out = (home / "LOGO.txt").string();
   const CliRun file = Cli({"--model", "KL-200", "logo", "make-write-file", picture, out});
-  if (file.err.find("cannot decode pictures") != std::string::npos) GTEST_SKIP() << "built without an image reader";
+  if (file.err.find("cannot decode pictures") != std::string::npos)
+    GTEST_SKIP() << "built without an image reader";
   ASSERT_EQ(file.status, 0) << file.err;
   const std::string lines = ReadFile(out);
-  EXPECT_EQ(lines.rfind("W14;1;8" + std::string(95, '0') + ";\r\nW14;2;4" + std::string(95, '0') + ";\r\n", 0), 0u)
+  EXPECT_EQ(
+      lines.rfind("W14;1;8" + std::string(95, '0') + ";\r\nW14;2;4" + std::string(95, '0') + ";\r\n", 0), 0u)
       << lines;
   EXPECT_NE(lines.find("W14;64;" + std::string(96, '0') + ";\r\n"), std::string::npos);
   EXPECT_EQ(commands.load(), 0);

@@ -6,10 +6,10 @@
 #include <nlohmann/json.hpp>
 
 #include "common/ini_file.h"
+#include "tests/tool/link/fake_hub.h"
 #include "tool/cli/cli_on_hub.h"
 #include "tool/cli/cli_process.h"
 #include "tool/fleet/snapshot_manifest.h"
-#include "tests/tool/link/fake_hub.h"
 
 namespace till::test {
 using namespace till::prog;
@@ -24,8 +24,9 @@ class CliFleet : public CliOnHub {
   }
   // The run's own options, no --ecr of the fixture's.
   CliRun Run(std::vector<std::string> args, const std::string& input = {}) {
-    const std::vector<std::string> global = {"--home", home.path().string(), "--model", "VX-25RS", "--server",
-                                             "127.0.0.1:" + std::to_string(port)};
+    const std::vector<std::string> global = {"--home",   home.path().string(),
+                                             "--model",  "VX-25RS",
+                                             "--server", "127.0.0.1:" + std::to_string(port)};
     args.insert(args.begin(), global.begin(), global.end());
     return RunCli(args, input, 120000, {"XDG_CONFIG_HOME=" + config.path().string()});
   }
@@ -143,7 +144,8 @@ TEST_F(CliFleet, CommandLinesThatCannotRunAreRefusedWithStatusTwo) {
       {{"diff", work.path().string(), work.path().string()}, "holds no snapshot"},
       {{"push", "operators", "--ecr", "1"}, "-i FILE.csv"},
       {{"restore", "--ecr", "1"}, "one snapshot folder"},
-      {{"snapshot", "--ecr", "all", "--to", "x"}, "the server at 127.0.0.1:" + std::to_string(port) + " serves no ECRs"},
+      {{"snapshot", "--ecr", "all", "--to", "x"},
+       "the server at 127.0.0.1:" + std::to_string(port) + " serves no ECRs"},
   };
   for (const Case& c : cases) {
     const CliRun run = Run(c.args);
@@ -152,9 +154,10 @@ TEST_F(CliFleet, CommandLinesThatCannotRunAreRefusedWithStatusTwo) {
   }
   // A server that leaves the ECR list query unanswered, as older ones do.
   FakeHub older([](const ClientMessage&) -> std::optional<std::string> { return std::nullopt; });
-  const CliRun unlisted = RunCli({"--home", home.path().string(), "--server", "127.0.0.1:" + std::to_string(older.Port()),
-                                  "snapshot", "--ecr", "all", "--to", (work / "x").string()},
-                                 {}, 60000, {"XDG_CONFIG_HOME=" + config.path().string()});
+  const CliRun unlisted =
+      RunCli({"--home", home.path().string(), "--server", "127.0.0.1:" + std::to_string(older.Port()),
+              "snapshot", "--ecr", "all", "--to", (work / "x").string()},
+             {}, 60000, {"XDG_CONFIG_HOME=" + config.path().string()});
   EXPECT_EQ(unlisted.status, 2);
   EXPECT_NE(unlisted.err.find("the server at 127.0.0.1:" + std::to_string(older.Port()) +
                               " does not list its ECRs; name them with --ecr 1-20"),
@@ -178,8 +181,8 @@ class SecondShop {
     sim.Start();
     port = FreeTcpPort();
     hub = std::make_unique<ChildProcess>(
-        "tillhubd", std::vector<std::string>{"--home", home.path().string(), "--device", (home / "line").string(),
-                                             "--tcp-port", std::to_string(port)});
+        "tillhubd", std::vector<std::string>{"--home", home.path().string(), "--device",
+                                             (home / "line").string(), "--tcp-port", std::to_string(port)});
   }
   bool Started() { return hub->WaitForLine("started on", 10000).has_value(); }
   ~SecondShop() {
@@ -194,7 +197,8 @@ class SecondShop {
 
 TEST_F(CliFleet, AFleetWithOneServerDownFinishesTheOtherShopsAndNamesTheFailure) {
   // The first shop's SET 5 is guarded: its password comes from the stored reference.
-  ChildProcess set("tillhubd", {"--home", home.path().string(), "passwords", "--set", "5"}, std::string("five\n"));
+  ChildProcess set("tillhubd", {"--home", home.path().string(), "passwords", "--set", "5"},
+                   std::string("five\n"));
   ASSERT_EQ(set.Wait(10000), 0) << set.Output();
   SecondShop south;
   ASSERT_TRUE(south.Started()) << south.hub->Output();
@@ -215,8 +219,9 @@ TEST_F(CliFleet, AFleetWithOneServerDownFinishesTheOtherShopsAndNamesTheFailure)
                        << "[down]\nServer=127.0.0.1:" << FreeTcpPort() << "\nEcrs=1\n"
                        << "[south]\nServer=127.0.0.1:" << south.port << "\nEcrs=all\n";
   const std::string snap = (work / "fleet-snap").string();
-  const CliRun run = RunCli({"--home", tool, "--model", "VX-25RS", "snapshot", "--fleet", fleet.string(), "--to", snap},
-                            {}, 180000, {"XDG_CONFIG_HOME=" + config.path().string()});
+  const CliRun run =
+      RunCli({"--home", tool, "--model", "VX-25RS", "snapshot", "--fleet", fleet.string(), "--to", snap}, {},
+             180000, {"XDG_CONFIG_HOME=" + config.path().string()});
   EXPECT_EQ(run.status, 1) << run.err << run.out;
   EXPECT_NE(run.out.find("north  ok\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("south  ok\n"), std::string::npos) << run.out;
@@ -225,15 +230,17 @@ TEST_F(CliFleet, AFleetWithOneServerDownFinishesTheOtherShopsAndNamesTheFailure)
   for (const char* folder : {"north/ECR1", "north/ECR2", "south/ECR2"})
     EXPECT_TRUE(ReadManifest(work / "fleet-snap" / folder).Complete()) << folder;
   EXPECT_FALSE(std::filesystem::exists(work / "fleet-snap" / "south" / "ECR1"));
-  EXPECT_NE(ReadFile(work / "fleet-snap" / "south" / "ECR2" / "operators.csv").find("SOUTH"), std::string::npos);
+  EXPECT_NE(ReadFile(work / "fleet-snap" / "south" / "ECR2" / "operators.csv").find("SOUTH"),
+            std::string::npos);
   EXPECT_FALSE(ReadManifest(work / "fleet-snap" / "down" / "ECR1").Complete());
 
   // A clear password in the fleet file is refused before any shop runs.
   std::ofstream(fleet, std::ios::app) << "Password=five\n";
-  const CliRun clear = RunCli({"--home", tool, "snapshot", "--fleet", fleet.string(), "--to", snap}, {}, 30000,
-                              {"XDG_CONFIG_HOME=" + config.path().string()});
+  const CliRun clear = RunCli({"--home", tool, "snapshot", "--fleet", fleet.string(), "--to", snap}, {},
+                              30000, {"XDG_CONFIG_HOME=" + config.path().string()});
   EXPECT_EQ(clear.status, 2);
-  EXPECT_NE(clear.err.find("a clear password has no place in the fleet file"), std::string::npos) << clear.err;
+  EXPECT_NE(clear.err.find("a clear password has no place in the fleet file"), std::string::npos)
+      << clear.err;
 }
 
 }  // namespace

@@ -23,8 +23,10 @@ class CliOnHub : public HubOnSimLine {
     });
   }
   CliRun Cli(std::vector<std::string> args) {
-    const std::vector<std::string> global = {"--home", home.path().string(), "--model", "VX-25RS", "--server",
-                                             "127.0.0.1:" + std::to_string(port), "--ecr", "1"};
+    const std::vector<std::string> global = {"--home",   home.path().string(),
+                                             "--model",  "VX-25RS",
+                                             "--server", "127.0.0.1:" + std::to_string(port),
+                                             "--ecr",    "1"};
     args.insert(args.begin(), global.begin(), global.end());
     return RunCli(args, {}, 60000, {"XDG_CONFIG_HOME=" + config.path().string()});
   }

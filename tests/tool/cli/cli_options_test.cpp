@@ -14,8 +14,8 @@ TEST(CliOptions, RowListsExpandSortAndRefuseNonsense) {
 }
 
 TEST(CliOptions, OptionsAndWordsInAnyOrder) {
-  const CliOptions o = ParseCliOptions({"--home", "/h", "items", "-i", "in.csv", "make-read-file", "--rows", "2",
-                                        "out.txt", "--yes", "--", "-odd"});
+  const CliOptions o = ParseCliOptions({"--home", "/h", "items", "-i", "in.csv", "make-read-file", "--rows",
+                                        "2", "out.txt", "--yes", "--", "-odd"});
   EXPECT_EQ(o.Home, "/h");
   EXPECT_EQ(o.Page, "items");
   EXPECT_EQ(o.Action, "make-read-file");
@@ -33,7 +33,8 @@ TEST(CliOptions, ServerAddressWithAndWithoutPort) {
   EXPECT_FALSE(ParseServerAddress("10.0.0.1").Port);
   EXPECT_EQ(ParseServerAddress("hub:5000").Port, 5000);
   EXPECT_EQ(ParseServerAddress("hub:5000").Host, "hub");
-  for (const char* bad : {":5000", "hub:", "hub:65536", "hub:x"}) EXPECT_THROW(ParseServerAddress(bad), ECliUsage) << bad;
+  for (const char* bad : {":5000", "hub:", "hub:65536", "hub:x"})
+    EXPECT_THROW(ParseServerAddress(bad), ECliUsage) << bad;
 }
 
 }  // namespace

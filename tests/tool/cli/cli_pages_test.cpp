@@ -28,7 +28,8 @@ class CliPages : public ::testing::Test {
     return RunTillprogCli(args, in, out, err, env);
   }
   // A page of the class configured for the model, as the help should describe it.
-  std::unique_ptr<TfrmBaseFrame> Fresh(const TFrameClass& c, const TEcrModel& model, test::TestFrameHost& host) {
+  std::unique_ptr<TfrmBaseFrame> Fresh(const TFrameClass& c, const TEcrModel& model,
+                                       test::TestFrameHost& host) {
     auto frame = c.Create(host);
     frame->SetSettingsFile((dir / "tillprog.INI").string());
     frame->Configure(model.LineWidth, model.ItemLines, 0);
@@ -99,7 +100,8 @@ TEST_F(CliPages, ItemPagesTakeTheShortActionNames) {
       ++itemPages;
       EXPECT_EQ(means("write"), "write");
       if (frame->FindAction("read")) {
-        for (const char* name : {"make-read-file", "make-write-file", "load-response"}) EXPECT_EQ(means(name), name);
+        for (const char* name : {"make-read-file", "make-write-file", "load-response"})
+          EXPECT_EQ(means(name), name);
       }
       if (frame->FindAction("delete-all")) {  // the item database
         EXPECT_EQ(means("delete"), "delete-all");
@@ -123,7 +125,8 @@ TEST_F(CliPages, GotoAliasRunsGotoLine) {
   EXPECT_EQ(Run({"--model", "VX-25", "items", "goto"}), 2);  // its value is missing
   EXPECT_NE(err.str().find("goto-line needs"), std::string::npos) << err.str();
   EXPECT_EQ(Run({"--model", "VX-25", "items", "delete"}), 2);
-  EXPECT_NE(err.str().find("clear-selected works on the rows given with --rows"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("clear-selected works on the rows given with --rows"), std::string::npos)
+      << err.str();
   EXPECT_EQ(Run({"--model", "VX-25", "items", "nonsense"}), 2);
   EXPECT_NE(err.str().find(" goto delete clear show"), std::string::npos) << err.str();
 }

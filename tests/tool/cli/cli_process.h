@@ -22,8 +22,8 @@ struct CliRun {
   std::string out, err;
 };
 
-inline CliRun RunCli(const std::vector<std::string>& args, const std::string& input = {}, int timeoutMs = 60000,
-                     const std::vector<std::string>& env = {}) {
+inline CliRun RunCli(const std::vector<std::string>& args, const std::string& input = {},
+                     int timeoutMs = 60000, const std::vector<std::string>& env = {}) {
   int in[2], out[2], err[2];
   if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
     throw std::runtime_error("pipe failed");

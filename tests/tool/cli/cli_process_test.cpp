@@ -47,7 +47,9 @@ TEST_F(CliProcess, RefusalsEndWithTheirTextAndStatus) {
   };
   const Case cases[] = {
       {{"--model", "VX-25", "departments", "read"}, 1, "The model VX-25 has no page \"departments\""},
-      {{"--ecr", "100", "operators", "read"}, 2, "Error ECR locgical number !\nValid number is between 1 and 99."},
+      {{"--ecr", "100", "operators", "read"},
+       2,
+       "Error ECR locgical number !\nValid number is between 1 and 99."},
       {{"--bogus"}, 2, "Unknown option --bogus"},
       {{}, 2, "Usage: tillprog-cli"},
       {{"--model", "VX-25RS", "operators", "make-read-file"}, 2, "make-read-file needs a FILE argument"},
@@ -70,7 +72,9 @@ TEST_F(CliProcess, EveryCommandAnswersHelpAndRefusesAWrongCommandLineTheSameWay)
   };
   const Case cases[] = {
       {{"--version"}, 0, {"tillprog-cli " + VersionNumber() + "\n"}},
-      {{"--help"}, 0, {"  cmd-set ", "  rsp ", "  sd ", "  models ", "--quiet", "--version", "COMMAND --help"}},
+      {{"--help"},
+       0,
+       {"  cmd-set ", "  rsp ", "  sd ", "  models ", "--quiet", "--version", "COMMAND --help"}},
       {{"models", "--help"}, 0, {"Usage: tillprog-cli models"}},
       {{"operators", "--help"}, 0, {"Actions of page operators:"}},
       {{"cmd-set", "--help"}, 0, {"Usage: cmd-set build", "Usage: cmd-set show", "Usage: cmd-set upload"}},
@@ -87,7 +91,9 @@ TEST_F(CliProcess, EveryCommandAnswersHelpAndRefusesAWrongCommandLineTheSameWay)
       {{"--rows", "1", "operators", "clear"}, 2, {"clear works on the whole table; --rows does not apply"}},
       {{"--rows", "1", "--model", "VX-25RS", "operators", "read"}, 2, {"--rows does not apply"}},
       {{"--model", "20", "operators", "show"}, 2, {"Unknown model \"20\""}},
-      {{"--model", "VX-25RS", "operators", "write", "-i", "/nonexistent/ops.csv"}, 1, {"/nonexistent/ops.csv"}},
+      {{"--model", "VX-25RS", "operators", "write", "-i", "/nonexistent/ops.csv"},
+       1,
+       {"/nonexistent/ops.csv"}},
       // The model by its number, as ecrsim takes it: 9 is the VX-25, which has no departments.
       {{"--model", "9", "departments", "read"}, 1, {"The model VX-25 has no page \"departments\""}},
   };
@@ -98,7 +104,8 @@ TEST_F(CliProcess, EveryCommandAnswersHelpAndRefusesAWrongCommandLineTheSameWay)
     SCOPED_TRACE(line);
     EXPECT_EQ(run.status, c.status) << run.err;
     const std::string& where = c.status == 0 ? run.out : run.err;
-    for (const std::string& text : c.texts) EXPECT_NE(where.find(text), std::string::npos) << text << " in:\n" << where;
+    for (const std::string& text : c.texts)
+      EXPECT_NE(where.find(text), std::string::npos) << text << " in:\n" << where;
     // One prefix for every error, whatever part of the program refused.
     if (c.status != 0) {
       EXPECT_EQ(run.err.rfind("tillprog-cli: ", 0), 0u) << run.err;
@@ -118,7 +125,11 @@ TEST_F(CliOnHub, OperatorsGoFromTheEcrToCsvAndBack) {
   ASSERT_EQ(store.Answer(1, "W2;2;ANNA;1234;"), "2;2;");
   const CliRun read = Cli({"operators", "read"});
   ASSERT_EQ(read.status, 0) << read.err;
-  EXPECT_EQ(read.out.rfind("\"Number\";\"Name\";\"Password\";\r\n\"1\";\"OPERATOR 1\";\"1\";\r\n\"2\";\"ANNA\";\"1234\";\r\n", 0), 0u)
+  EXPECT_EQ(
+      read.out.rfind(
+          "\"Number\";\"Name\";\"Password\";\r\n\"1\";\"OPERATOR 1\";\"1\";\r\n\"2\";\"ANNA\";\"1234\";\r\n",
+          0),
+      0u)
       << read.out;
   EXPECT_NE(read.err.find("Read"), std::string::npos) << "progress on stderr: " << read.err;
 

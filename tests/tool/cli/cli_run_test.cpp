@@ -33,7 +33,8 @@ class CliTestPage : public TfrmBaseFrame {
                  }
                }});
     AddAction({"write", "Write", "", "ECRCommands", fpEcrMenu, [this, &record] {
-                 for (Bookmark b : MemTable.Bookmarks()) record.written.push_back(MemTable.ValueAt(b, 0).AsNumber());
+                 for (Bookmark b : MemTable.Bookmarks())
+                   record.written.push_back(MemTable.ValueAt(b, 0).AsNumber());
                }});
     TFrameAction selected{"write-selected", "Write selected", "", "ECRCommands", fpEcrMenu, [this, &record] {
                             for (Bookmark b : MemTable.SelectedRows())
@@ -45,7 +46,8 @@ class CliTestPage : public TfrmBaseFrame {
                  if (AskCommandFileName()) MakeReadFile(CommandFileName, ".RO");
                }});
     AddAction({"delete-all", "Delete all", "", "ECRCommands", fpEcrMenu, [this] {
-                 if (ShowMessageBox("Delete ALL operators ?", mkQuestion, MessageButtons::YesNo) == MessageResult::Yes)
+                 if (ShowMessageBox("Delete ALL operators ?", mkQuestion, MessageButtons::YesNo) ==
+                     MessageResult::Yes)
                    MemTable.EmptyTable();
                }});
     AddAction({"set-count", "Set count", "", "TableCommands", fpPopup, [this] {
@@ -105,7 +107,8 @@ TEST_F(CliRunTest, PageTheModelLacksIsRefused) {
   EXPECT_EQ(Run({"--model", "VX-99", "operators", "read"}), 2);
   EXPECT_NE(err.str().find("Unknown model \"VX-99\""), std::string::npos);
   EXPECT_EQ(Run({"operators", "bogus"}), 2);
-  EXPECT_NE(err.str().find("no action \"bogus\". Actions: read write write-selected"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("no action \"bogus\". Actions: read write write-selected"), std::string::npos)
+      << err.str();
   EXPECT_EQ(Run({"operators"}), 2);
   EXPECT_EQ(Run({"operators", "--help"}), 0);
   EXPECT_NE(out.str().find("write-selected"), std::string::npos);
@@ -119,7 +122,8 @@ TEST_F(CliRunTest, ReadWritesTheTableToStandardOutputOrToTheFile) {
   EXPECT_EQ(out.str(), "\"Code\";\"Name\";\r\n\"1\";\"op1\";\r\n\"2\";\"op2\";\r\n\"3\";\"op3\";\r\n");
   ASSERT_EQ(Run({"operators", "read", "-o", Path("ops.csv")}), 0) << err.str();
   EXPECT_EQ(out.str(), "");
-  EXPECT_EQ(test::ReadFile(dir / "ops.csv"), "\"Code\";\"Name\";\r\n\"1\";\"op1\";\r\n\"2\";\"op2\";\r\n\"3\";\"op3\";\r\n");
+  EXPECT_EQ(test::ReadFile(dir / "ops.csv"),
+            "\"Code\";\"Name\";\r\n\"1\";\"op1\";\r\n\"2\";\"op2\";\r\n\"3\";\"op3\";\r\n");
   // show prints what -i loaded (a byte-order mark is accepted).
   test::WriteFile(dir / "in.csv", "\xEF\xBB\xBFName;Code\r\nx;9\r\n");
   ASSERT_EQ(Run({"operators", "show", "-i", Path("in.csv")}), 0) << err.str();
@@ -169,7 +173,8 @@ TEST_F(CliRunTest, QuestionsNeedYes) {
   EXPECT_NE(err.str().find("Delete ALL operators ?"), std::string::npos) << err.str();
   EXPECT_NE(err.str().find("--yes"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(dir / "after.csv"));
-  ASSERT_EQ(Run({"--yes", "operators", "delete-all", "-i", Path("ops.csv"), "-o", Path("after.csv")}), 0) << err.str();
+  ASSERT_EQ(Run({"--yes", "operators", "delete-all", "-i", Path("ops.csv"), "-o", Path("after.csv")}), 0)
+      << err.str();
   EXPECT_EQ(test::ReadFile(dir / "after.csv"), "\"Code\";\"Name\";\r\n");
 }
 
@@ -185,7 +190,9 @@ TEST_F(CliRunTest, ConnectionComesFromSettingsAndTheRunsOptions) {
   EXPECT_EQ(record.connection.ServerPort, 5100);
   EXPECT_EQ(record.connection.ServerPassword, "from-ini");
   EXPECT_EQ(record.connection.EcrLogNo, 4);
-  ASSERT_EQ(Run({"--server", "127.0.0.1:6000", "--ecr", "99", "--password-stdin", "operators", "read"}, "typed\r\n"), 0)
+  ASSERT_EQ(Run({"--server", "127.0.0.1:6000", "--ecr", "99", "--password-stdin", "operators", "read"},
+                "typed\r\n"),
+            0)
       << err.str();
   EXPECT_EQ(record.connection.ServerIP, "127.0.0.1");
   EXPECT_EQ(record.connection.ServerPort, 6000);
@@ -193,7 +200,8 @@ TEST_F(CliRunTest, ConnectionComesFromSettingsAndTheRunsOptions) {
   EXPECT_EQ(record.connection.EcrLogNo, 99);
   for (const char* bad : {"0", "100", "abc"}) {
     EXPECT_EQ(Run({"--ecr", bad, "operators", "read"}), 2) << bad;
-    EXPECT_NE(err.str().find("Error ECR locgical number !\nValid number is between 1 and 99."), std::string::npos);
+    EXPECT_NE(err.str().find("Error ECR locgical number !\nValid number is between 1 and 99."),
+              std::string::npos);
   }
 }
 

@@ -23,14 +23,17 @@ TEST(CliSettings, AnUnusableKeyGivesOneWarningAndTheOfflineActionsWork) {
   };
   for (const Case& c : cases) {
     TempDir home;
-    WriteFile(home / "tillprog.INI", "[SETTINGS]\r\nServerPassword=enc1:c2VhbGVkIGVsc2V3aGVyZSBieSBzb21lb25lIGVsc2UsIHdpdGggaXRzIG93biBrZXk=\r\n"
-                                     "EcrModel=VX-25RS\r\n");
+    WriteFile(home / "tillprog.INI",
+              "[SETTINGS]\r\nServerPassword=enc1:"
+              "c2VhbGVkIGVsc2V3aGVyZSBieSBzb21lb25lIGVsc2UsIHdpdGggaXRzIG93biBrZXk=\r\n"
+              "EcrModel=VX-25RS\r\n");
     const std::string file = (home / "OPER.txt").string();
-    const CliRun run = RunCli({"--home", home.path().string(), "operators", "make-read-file", file}, {}, 60000, c.env);
+    const CliRun run =
+        RunCli({"--home", home.path().string(), "operators", "make-read-file", file}, {}, 60000, c.env);
     EXPECT_EQ(run.status, 0) << c.name << "\n" << run.err;
     EXPECT_EQ(ReadFile(file), ".RO\r\nR2;0;\r\n") << c.name;
-    const std::string warning = "tillprog-cli: warning: ServerPassword in " + (home / "tillprog.INI").string() +
-                                " cannot be read (";
+    const std::string warning =
+        "tillprog-cli: warning: ServerPassword in " + (home / "tillprog.INI").string() + " cannot be read (";
     const auto at = run.err.find(warning);
     EXPECT_NE(at, std::string::npos) << c.name << "\n" << run.err;
     EXPECT_EQ(run.err.find("warning:", at + warning.size()), std::string::npos) << "one warning\n" << run.err;

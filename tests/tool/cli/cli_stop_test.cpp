@@ -40,11 +40,13 @@ class CliStop : public HubOnSimLine {
   }
 
   std::unique_ptr<ChildProcess> StartCli(const std::vector<std::string>& args) {
-    std::vector<std::string> all = {"--home", home.path().string(), "--model", "VX-25RS", "--server",
-                                    "127.0.0.1:" + std::to_string(port), "--ecr", "1"};
+    std::vector<std::string> all = {"--home",   home.path().string(),
+                                    "--model",  "VX-25RS",
+                                    "--server", "127.0.0.1:" + std::to_string(port),
+                                    "--ecr",    "1"};
     all.insert(all.end(), args.begin(), args.end());
-    return std::make_unique<ChildProcess>("tillprog-cli", all,
-                                          std::vector<std::string>{"XDG_CONFIG_HOME=" + config.path().string()});
+    return std::make_unique<ChildProcess>(
+        "tillprog-cli", all, std::vector<std::string>{"XDG_CONFIG_HOME=" + config.path().string()});
   }
   void SetHold(const std::string& block) {
     std::lock_guard lock(mutex);
@@ -91,7 +93,8 @@ TEST_F(CliStop, AStoppedReadLeavesTheOutputFileAndSaysHowFarItGot) {
   EXPECT_FALSE(cli->KilledBySignal());
   cli->WaitForLine("\x01 to the end of the output \x01", 2000);
   const std::string output = cli->Output();
-  EXPECT_NE(output.find("tillprog-cli: stopped by SIGINT: read operators 1-5\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("tillprog-cli: stopped by SIGINT: read operators 1-5\n"), std::string::npos)
+      << output;
   EXPECT_NE(output.find(out.string() + " was left as it was; the 5 rows got so far are in " + out.string() +
                         ".partial\n"),
             std::string::npos)
@@ -112,7 +115,8 @@ TEST_F(CliStop, AStoppedReadLeavesTheOutputFileAndSaysHowFarItGot) {
 
 TEST_F(CliStop, AStoppedWriteEndsWithAWholeRowAndWarnsOfTheMix) {
   std::string csv = "Number;Name;Password\r\n";
-  for (int n = 1; n <= 30; ++n) csv += std::to_string(n) + ";NEW " + std::to_string(n) + ";" + std::to_string(100 + n) + "\r\n";
+  for (int n = 1; n <= 30; ++n)
+    csv += std::to_string(n) + ";NEW " + std::to_string(n) + ";" + std::to_string(100 + n) + "\r\n";
   WriteFile(home / "new.csv", csv);
   SetHold("W2;4;NEW 4;104;");
   auto cli = StartCli({"--yes", "operators", "write", "-i", (home / "new.csv").string()});
@@ -123,9 +127,10 @@ TEST_F(CliStop, AStoppedWriteEndsWithAWholeRowAndWarnsOfTheMix) {
   EXPECT_EQ(cli->Wait(20000), 143) << cli->Output();
   EXPECT_FALSE(cli->KilledBySignal());
   cli->WaitForLine("\x01 to the end of the output \x01", 2000);
-  EXPECT_NE(cli->Output().find("tillprog-cli: stopped by SIGTERM: wrote operators 1-4; the ECR now holds a mix of "
-                               "old and new rows\n"),
-            std::string::npos)
+  EXPECT_NE(
+      cli->Output().find("tillprog-cli: stopped by SIGTERM: wrote operators 1-4; the ECR now holds a mix of "
+                         "old and new rows\n"),
+      std::string::npos)
       << cli->Output();
 
   ProbeTheLine();
@@ -160,9 +165,10 @@ TEST(CliExit, AFailedReadLeavesTheOutputFileAndHelpNamesTheExitStatuses) {
   WriteFile(out, "kept as it was\r\n");
   const std::vector<std::string> env = {"XDG_CONFIG_HOME=" + config.path().string()};
   // Nothing listens on this port.
-  const CliRun run = RunCli({"--home", home.path().string(), "--model", "VX-25RS", "--server",
-                             "127.0.0.1:" + std::to_string(FreeTcpPort()), "operators", "read", "-o", out.string()},
-                            {}, 60000, env);
+  const CliRun run =
+      RunCli({"--home", home.path().string(), "--model", "VX-25RS", "--server",
+              "127.0.0.1:" + std::to_string(FreeTcpPort()), "operators", "read", "-o", out.string()},
+             {}, 60000, env);
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_NE(run.err.find("\ntillprog-cli: "), std::string::npos) << run.err;
   EXPECT_NE(run.err.find(out.string() + " was left as it was\n"), std::string::npos) << run.err;
@@ -171,8 +177,9 @@ TEST(CliExit, AFailedReadLeavesTheOutputFileAndHelpNamesTheExitStatuses) {
 
   const CliRun help = RunCli({"--help"}, {}, 60000, env);
   EXPECT_EQ(help.status, 0);
-  for (const char* line : {"  0        done\n", "  1        the work failed", "  2        wrong command line\n",
-                           "  130/143  stopped by SIGINT (Ctrl+C) / SIGTERM"})
+  for (const char* line :
+       {"  0        done\n", "  1        the work failed", "  2        wrong command line\n",
+        "  130/143  stopped by SIGINT (Ctrl+C) / SIGTERM"})
     EXPECT_NE(help.out.find(line), std::string::npos) << line << "\n" << help.out;
 }
 

@@ -33,9 +33,9 @@ TEST(EcrList, ListsOutsideOneToNinetyNineOrMalformedAreRefusedNamingThePart) {
     const char* text;
     const char* part;
   };
-  const Case cases[] = {{"0", "\"0\""},         {"100", "\"100\""}, {"1-100", "\"1-100\""}, {"7-3", "\"7-3\""},
-                        {"1,,3", "\"\""},       {"", "\"\""},       {"1,a", "\"a\""},       {"all,3", "\"all\""},
-                        {"-5", "\"-5\""},       {"3-", "\"3-\""}};
+  const Case cases[] = {{"0", "\"0\""},   {"100", "\"100\""}, {"1-100", "\"1-100\""}, {"7-3", "\"7-3\""},
+                        {"1,,3", "\"\""}, {"", "\"\""},       {"1,a", "\"a\""},       {"all,3", "\"all\""},
+                        {"-5", "\"-5\""}, {"3-", "\"3-\""}};
   for (const Case& c : cases) {
     try {
       ParseEcrList(c.text);

@@ -24,15 +24,20 @@ TEST(ShopRunner, ShopsRunAtOnceAndAFailedShopLeavesTheOthersTheirResults) {
     return cv.wait_for(lock, std::chrono::seconds(30), [&] { return started == 3; });
   };
   std::vector<ShopJob> jobs = {
-      {"north", [&](ShopStatus& s) {
+      {"north",
+       [&](ShopStatus& s) {
          s.Show("ECR 1: reading operators");
          return ShopOutcome{rendezvous() ? 0 : 9, "north done\n", {}};
        }},
-      {"down", [&](ShopStatus&) -> ShopOutcome {
+      {"down",
+       [&](ShopStatus&) -> ShopOutcome {
          rendezvous();
          throw std::runtime_error("Connection refused");
        }},
-      {"south", [&](ShopStatus&) { return ShopOutcome{rendezvous() ? 1 : 9, {}, "ECR 3 operators: Code 13"}; }},
+      {"south",
+       [&](ShopStatus&) {
+         return ShopOutcome{rendezvous() ? 1 : 9, {}, "ECR 3 operators: Code 13"};
+       }},
   };
   std::ostringstream err;
   const auto outcomes = RunShops(jobs, err, ProgressStyle::Lines);
@@ -64,8 +69,9 @@ TEST(ShopRunner, OnATerminalTheTableIsRedrawnInPlace) {
 
 TEST(ChildCommand, GivesTheInputCollectsTheOutputAndHandsOnEachErrorLine) {
   std::vector<std::string> lines;
-  const ChildResult r = RunChild("/bin/sh", {"-c", "read p; echo \"got $p\"; echo one >&2; printf 'two' >&2; exit 3"},
-                                 "pw\n", [&](const std::string& line) { lines.push_back(line); });
+  const ChildResult r =
+      RunChild("/bin/sh", {"-c", "read p; echo \"got $p\"; echo one >&2; printf 'two' >&2; exit 3"}, "pw\n",
+               [&](const std::string& line) { lines.push_back(line); });
   EXPECT_EQ(r.Status, 3);
   EXPECT_EQ(r.Out, "got pw\n");
   EXPECT_EQ(lines, (std::vector<std::string>{"one", "two"}));

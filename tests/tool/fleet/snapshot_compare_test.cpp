@@ -23,8 +23,10 @@ const char* kCurrent =
     "\"3\";\"CARLA\";\"33\";\r\n";
 
 TEST(SnapshotCompare, MarksTheChangedCellsAndEveryCellOfANewRowInTheCurrentTablesOrder) {
-  const ChangedCells cells = CompareWithSnapshotPage(ParsePageCsv(kSnapshot), ParsePageCsv(kCurrent), {"Number"});
-  const std::map<std::size_t, std::set<std::string>> expected = {{0, {"Number", "Name", "Password"}}, {1, {"Password"}}};
+  const ChangedCells cells =
+      CompareWithSnapshotPage(ParsePageCsv(kSnapshot), ParsePageCsv(kCurrent), {"Number"});
+  const std::map<std::size_t, std::set<std::string>> expected = {{0, {"Number", "Name", "Password"}},
+                                                                 {1, {"Password"}}};
   EXPECT_EQ(cells.Rows, expected);
   EXPECT_EQ(cells.Changed, 1);
   EXPECT_EQ(cells.Added, 1);
@@ -41,8 +43,9 @@ TEST(SnapshotCompare, PagesAreComparedWithTheSnapshotOfTheSameModelOnly) {
   m.Pages = {{"operators", "operators.csv", 3, Sha256Hex(kSnapshot), {"Number"}, true, std::nullopt},
              {"payments", "", 0, "", {}, true, std::string("Code 13")}};
   WriteManifest(dir.path(), m);
-  const auto pages = CompareWithSnapshot(dir.path(), "VX-25RS",
-                                         {{"operators", kCurrent}, {"payments", "Number;Name;\r\n"}, {"cliche", "Line;\r\n"}});
+  const auto pages = CompareWithSnapshot(
+      dir.path(), "VX-25RS",
+      {{"operators", kCurrent}, {"payments", "Number;Name;\r\n"}, {"cliche", "Line;\r\n"}});
   ASSERT_EQ(pages.size(), 3u);
   EXPECT_EQ(pages[0].Cells.Rows.size(), 2u);
   EXPECT_EQ(ComparisonText(pages),

@@ -75,7 +75,8 @@ TEST(PageDiffRows, AColumnOneSideLacksReadsAsEmpty) {
 class SnapshotFolders : public ::testing::Test {
  protected:
   // An ECR folder with the given page files (name -> contents; an empty contents: not read).
-  std::filesystem::path Ecr(const std::string& snapshot, int ecr, const std::map<std::string, std::string>& pages,
+  std::filesystem::path Ecr(const std::string& snapshot, int ecr,
+                            const std::map<std::string, std::string>& pages,
                             const std::string& model = "VX-25RS") {
     const auto folder = dir / snapshot / ("ECR" + std::to_string(ecr));
     std::filesystem::create_directories(folder);
@@ -103,7 +104,8 @@ class SnapshotFolders : public ::testing::Test {
 };
 
 TEST_F(SnapshotFolders, ShowsExactlyTheChangedFieldAndNothingForEqualPagesAndEcrs) {
-  const std::string changed = std::string(kOperators).replace(std::string(kOperators).find("BORIS"), 5, "BOGDAN");
+  const std::string changed =
+      std::string(kOperators).replace(std::string(kOperators).find("BORIS"), 5, "BOGDAN");
   Ecr("a", 1, {{"operators", kOperators}, {"payments", "Number;Name;\r\n\"1\";\"CASH\";\r\n"}});
   Ecr("a", 2, {{"operators", kOperators}});
   Ecr("b", 1, {{"operators", changed}, {"payments", "Number;Name;\r\n\"1\";\"CASH\";\r\n"}});
@@ -123,7 +125,8 @@ TEST_F(SnapshotFolders, ShowsExactlyTheChangedFieldAndNothingForEqualPagesAndEcr
   const auto& page = json["ecrs"][0]["pages"][0];
   EXPECT_EQ(page["page"], "operators");
   EXPECT_EQ(page["changed"][0]["key"], "Number=2");
-  EXPECT_EQ(page["changed"][0]["fields"][0], (nlohmann::json{{"column", "Name"}, {"before", "BORIS"}, {"after", "BOGDAN"}}));
+  EXPECT_EQ(page["changed"][0]["fields"][0],
+            (nlohmann::json{{"column", "Name"}, {"before", "BORIS"}, {"after", "BOGDAN"}}));
 
   const SnapshotDiff same = DiffSnapshots(dir / "a", dir / "a");
   EXPECT_TRUE(same.Equal());
@@ -143,7 +146,8 @@ TEST_F(SnapshotFolders, MissingEcrsAndPagesDifferUnreadPagesAndOtherModelsCannot
   EXPECT_TRUE(diff.HasProblems());
   ASSERT_EQ(diff.Ecrs.size(), 4u);
   EXPECT_EQ(diff.Ecrs[0].Pages.size(), 2u);
-  EXPECT_NE(diff.Ecrs[0].Pages[0].Problem.value_or("").find("not read in B: Connection refused"), std::string::npos);
+  EXPECT_NE(diff.Ecrs[0].Pages[0].Problem.value_or("").find("not read in B: Connection refused"),
+            std::string::npos);
   EXPECT_EQ(diff.Ecrs[0].Pages[1].OnlyIn, "A");
   EXPECT_EQ(diff.Ecrs[1].Ecr, 2);
   EXPECT_EQ(diff.Ecrs[1].OnlyIn, "B");

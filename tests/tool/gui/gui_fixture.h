@@ -60,8 +60,8 @@ class FakeFrame : public TfrmBaseFrame {
                {"Price", "Price", 70, false, "0.00", true},
                {"Active", "Active", 40, false, "", true},
                {"Total", "Total", 60, true, "", true}};
-    AddAction({"read", "Read ALL", "Read all rows from the ECR", "ECRCommands",
-               fpEcrMenu | fpPageToolBar, [this] { ++reads; }});
+    AddAction({"read", "Read ALL", "Read all rows from the ECR", "ECRCommands", fpEcrMenu | fpPageToolBar,
+               [this] { ++reads; }});
     AddAction({"make-read-file", "Make read file", "", "FileCommands", fpFtpMenu | fpFtpToolBar,
                [] { throw std::runtime_error("no file today"); }});
     AddAction({"clear-selected", "Clear selected", "", "TableCommands", fpPopup,
@@ -75,9 +75,7 @@ class FakeFrame : public TfrmBaseFrame {
 // A page whose grid only shows (the report pages).
 class FakeReportFrame : public FakeFrame {
  public:
-  explicit FakeReportFrame(IFrameHost& host) : FakeFrame(host) {
-    Permissions = {false, false, false};
-  }
+  explicit FakeReportFrame(IFrameHost& host) : FakeFrame(host) { Permissions = {false, false, false}; }
 };
 
 // Registers the stand-ins for every page class of the given models, after the page folders'
@@ -89,12 +87,11 @@ inline void RegisterFakePages(const std::vector<std::string>& models) {
     for (int i = 0; i < model.FrameCount; ++i) {
       const std::string cls(model.Frames[std::size_t(i)]);
       const bool report = cls.find("Rep") != std::string::npos || cls.find("Regs") != std::string::npos;
-      RegisterFrameClass(TFrameClass{
-          cls, "fake", [cls] { return "Fake " + cls.substr(9); },
-          [report](IFrameHost& host) -> std::unique_ptr<TfrmBaseFrame> {
-            if (report) return std::make_unique<FakeReportFrame>(host);
-            return std::make_unique<FakeFrame>(host);
-          }});
+      RegisterFrameClass(TFrameClass{cls, "fake", [cls] { return "Fake " + cls.substr(9); },
+                                     [report](IFrameHost& host) -> std::unique_ptr<TfrmBaseFrame> {
+                                       if (report) return std::make_unique<FakeReportFrame>(host);
+                                       return std::make_unique<FakeFrame>(host);
+                                     }});
     }
   }
 }

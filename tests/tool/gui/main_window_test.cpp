@@ -88,18 +88,20 @@ TEST_F(MainWindowTest, MenusCarryTheirCaptionsAndShortcuts) {
     const char* caption;
     const char* shortcut;
   };
-  for (const Case& c : {Case{window->miNew, "New", "Ctrl+N"}, Case{window->miLoad, "Load", "Ctrl+O"},
-                        Case{window->miSave, "Save", "Ctrl+S"}, Case{window->miSaveAs, "Save as...", ""},
-                        Case{window->miExit, "Exit", ""}, Case{window->miEcrServer, "ECR Server", ""},
-                        Case{window->miEcrModel, "ECR model", ""}, Case{window->miEcrLogNo, "ECR Log. No.", ""},
-                        Case{window->miAbout, "About...", ""}}) {
+  for (const Case& c :
+       {Case{window->miNew, "New", "Ctrl+N"}, Case{window->miLoad, "Load", "Ctrl+O"},
+        Case{window->miSave, "Save", "Ctrl+S"}, Case{window->miSaveAs, "Save as...", ""},
+        Case{window->miExit, "Exit", ""}, Case{window->miEcrServer, "ECR Server", ""},
+        Case{window->miEcrModel, "ECR model", ""}, Case{window->miEcrLogNo, "ECR Log. No.", ""},
+        Case{window->miAbout, "About...", ""}}) {
     EXPECT_EQ(c.item->text(), c.caption);
     EXPECT_EQ(c.item->shortcut(), QKeySequence(c.shortcut));
   }
   QStringList ftp;
   for (auto* a : window->miFtpSd->actions()) ftp << a->text();
-  EXPECT_EQ(ftp, QStringList({"Create report CMD file", "Create programming CMD file", "Create CMD file",
-                              "Load CMD file", "FTP settings...", "Download RSP file", "Import from SD card"}));
+  EXPECT_EQ(ftp,
+            QStringList({"Create report CMD file", "Create programming CMD file", "Create CMD file",
+                         "Load CMD file", "FTP settings...", "Download RSP file", "Import from SD card"}));
 }
 
 TEST_F(MainWindowTest, TheNavigatorFollowsThePageAndTheTableState) {
@@ -112,12 +114,13 @@ TEST_F(MainWindowTest, TheNavigatorFollowsThePageAndTheTableState) {
   EXPECT_FALSE(shown(TDataNavigator::nbEdit));
   EXPECT_FALSE(shown(TDataNavigator::nbDelete));
   window->PageControl->setCurrentIndex(0);
-  EXPECT_TRUE(shown(TDataNavigator::nbInsert) && shown(TDataNavigator::nbEdit) && shown(TDataNavigator::nbDelete));
+  EXPECT_TRUE(shown(TDataNavigator::nbInsert) && shown(TDataNavigator::nbEdit) &&
+              shown(TDataNavigator::nbDelete));
   EXPECT_EQ(nav.View(), window->ViewAt(0));
 
   // An empty table: only Insert.
-  for (auto b : {TDataNavigator::nbFirst, TDataNavigator::nbNext, TDataNavigator::nbDelete, TDataNavigator::nbEdit,
-                 TDataNavigator::nbPost, TDataNavigator::nbCancel})
+  for (auto b : {TDataNavigator::nbFirst, TDataNavigator::nbNext, TDataNavigator::nbDelete,
+                 TDataNavigator::nbEdit, TDataNavigator::nbPost, TDataNavigator::nbCancel})
     EXPECT_FALSE(enabled(b)) << b;
   EXPECT_TRUE(enabled(TDataNavigator::nbInsert));
 

@@ -42,7 +42,9 @@ class GridTest : public ::testing::Test {
     t.Post();
   }
 
-  QString Cell(int row, int column) const { return model->data(model->index(row, column), Qt::DisplayRole).toString(); }
+  QString Cell(int row, int column) const {
+    return model->data(model->index(row, column), Qt::DisplayRole).toString();
+  }
 
   QueuedGuiHost host;
   RecordingBoxes boxes;
@@ -56,7 +58,7 @@ TEST_F(GridTest, ShowsColumnsAsThePageDeclaresThem) {
   ASSERT_EQ(model->columnCount(), 5);
   EXPECT_EQ(model->headerData(cName, Qt::Horizontal, Qt::DisplayRole).toString(), "Item name");
   EXPECT_EQ(grid->columnWidth(cName), 120);
-  EXPECT_EQ(Cell(1, cPrice), "20.00");                       // display format
+  EXPECT_EQ(Cell(1, cPrice), "20.00");  // display format
   EXPECT_EQ(model->data(model->index(1, cPrice), Qt::EditRole).toString(), "20");
   EXPECT_FALSE(model->flags(model->index(0, cTotal)) & Qt::ItemIsEditable);
   EXPECT_TRUE(model->flags(model->index(0, cActive)) & Qt::ItemIsUserCheckable);

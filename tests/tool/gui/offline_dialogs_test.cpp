@@ -149,9 +149,11 @@ TEST_F(OfflineDialogsTest, CreateDialogShowsThePagesOfEachModeAndTheEcrData) {
   };
   const std::vector<Case> cases = {
       {CmdSetKind::Report, {"Files for reporting", "Additional files", "Command file"}},
-      {CmdSetKind::Programming, {"Files for programming", "Files for reading", "Additional files", "Command file"}},
+      {CmdSetKind::Programming,
+       {"Files for programming", "Files for reading", "Additional files", "Command file"}},
       {CmdSetKind::General,
-       {"Files for reporting", "Files for programming", "Files for reading", "Additional files", "Command file"}}};
+       {"Files for reporting", "Files for programming", "Files for reading", "Additional files",
+        "Command file"}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.mode));
     TfmCreateCmdFile d(c.mode, MakeSetup());
@@ -326,9 +328,10 @@ TEST_F(OfflineDialogsTest, LoadDialogShowsEachLineByItsKeyAndPassesTheFileOn) {
   EXPECT_FALSE(d.Ftp->btnCopySd->isEnabled());
   pickers.openFiles.push_back(cmd.string());
   d.btnChoose->click();
-  EXPECT_EQ(Texts(d.Contents->lbContents),
-            (std::vector<std::string>{"Logical number of ECR: 01", "Execute the file: A_000001.TXT",
-                                      "Print of text: HI", "BEEP;", "STOP", "Result file: RSP_000001.RSP", ""}));
+  EXPECT_EQ(
+      Texts(d.Contents->lbContents),
+      (std::vector<std::string>{"Logical number of ECR: 01", "Execute the file: A_000001.TXT",
+                                "Print of text: HI", "BEEP;", "STOP", "Result file: RSP_000001.RSP", ""}));
   EXPECT_EQ(d.Contents->lblName->text(), "Name of command file: CMD_000001.CMD");
   EXPECT_TRUE(d.Ftp->btnCopySd->isEnabled());
   const fs::path card = dir / "card";
@@ -474,8 +477,8 @@ TEST_F(OfflineDialogsTest, UploadDialogPutsTheSetIntoTheChosenDirectory) {
   const fs::path set = dir / "set";
   fs::create_directories(set);
   WriteLines(set / "A_000002.TXT", {"R2;0;"});
-  WriteLines(set / "CMD_000002.CMD", {"LOGNR=01;", "EXEC=A_000002.TXT;A_R_000002.RO;", "RESP=RSP_000002.RSP;",
-                                      "DATE=01.02.2024"});
+  WriteLines(set / "CMD_000002.CMD",
+             {"LOGNR=01;", "EXEC=A_000002.TXT;A_R_000002.RO;", "RESP=RSP_000002.RSP;", "DATE=01.02.2024"});
   TfmCopyCmdFile d({"127.0.0.1:" + std::to_string(server.Port()), FtpServer::kUser, FtpServer::kPassword},
                    set / "CMD_000002.CMD", pickers.Make());
   d.show();
@@ -533,9 +536,10 @@ TEST_F(MainWindowOfflineTest, MenuItemsOpenTheDialogsWithTheWindowsSettings) {
     CmdSetKind mode;
     const char* firstPage;
   };
-  for (const Case& c : {Case{window->miCreateReportCmd, CmdSetKind::Report, "Files for reporting"},
-                        Case{window->miCreateProgrammingCmd, CmdSetKind::Programming, "Files for programming"},
-                        Case{window->miCreateCmd, CmdSetKind::General, "Files for reporting"}}) {
+  for (const Case& c :
+       {Case{window->miCreateReportCmd, CmdSetKind::Report, "Files for reporting"},
+        Case{window->miCreateProgrammingCmd, CmdSetKind::Programming, "Files for programming"},
+        Case{window->miCreateCmd, CmdSetKind::General, "Files for reporting"}}) {
     bool seen = false;
     OnModal<TfmCreateCmdFile>([&](TfmCreateCmdFile& d) {
       seen = true;

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <atomic>
@@ -36,8 +36,10 @@ class FakeWorker : public TSmProgressThread {
   void DoWork() override {
     for (int n = 1; Rows < 0 || n <= Rows; ++n) {
       if (n == FailAt) throw std::runtime_error("ECR answered with an error on row " + std::to_string(n));
-      if (Total >= 0) SetStatus("Row " + std::to_string(n), n, Total);
-      else SetStatus("Row " + std::to_string(n));
+      if (Total >= 0)
+        SetStatus("Row " + std::to_string(n), n, Total);
+      else
+        SetStatus("Row " + std::to_string(n));
       Done = n;
       if (Terminated()) {
         if (FailOnCancel) throw std::runtime_error("Connection closed");
@@ -63,7 +65,9 @@ class ProgressDialogTest : public ::testing::Test {
       caption = form.windowTitle();
       QObject::connect(&form, &TSmallProgressForm::StatusShown, &form, [&form, close](const QString& text) {
         // Queued: a status call is being served right now.
-        if (text == "Row 3") QMetaObject::invokeMethod(&form, [&form, close] { close(form); }, Qt::QueuedConnection);
+        if (text == "Row 3")
+          QMetaObject::invokeMethod(
+              &form, [&form, close] { close(form); }, Qt::QueuedConnection);
       });
     };
   }
@@ -113,7 +117,8 @@ TEST_F(ProgressDialogTest, ACountingWorkerFillsTheBarAndTheFigures) {
         time = f.lblTime->text();
         frame = f.eStat->hasFrame();
         readOnly = f.eStat->isReadOnly();
-        QMetaObject::invokeMethod(&f, [&f] { f.btnCancel->click(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &f, [&f] { f.btnCancel->click(); }, Qt::QueuedConnection);
       });
     };
     EXPECT_TRUE(RunShowingError(runner, worker, "Read ALL item lines from ECR 1"));

@@ -7,20 +7,20 @@
 #include <QAction>
 #include <QFontInfo>
 #include <QHeaderView>
-#include <QMenuBar>
-#include <QSet>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTranslator>
-#include <cstdlib>
-#include <QMenu>
+#include <QSet>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QTranslator>
+#include <cstdlib>
 #include <memory>
 
 #include "support/temp_dir.h"
@@ -28,16 +28,16 @@
 #include "tool/gui/access_key_filter.h"
 #include "tool/gui/choose_ecr_model_dialog.h"
 #include "tool/gui/con_cfg_dialog.h"
+#include "tool/gui/db_grid.h"
 #include "tool/gui/display_text_dialog.h"
-#include "tool/gui/ftp_settings_dialog.h"
 #include "tool/gui/frame_view.h"
+#include "tool/gui/ftp_settings_dialog.h"
+#include "tool/gui/main_window.h"
+#include "tool/gui/mem_table_model.h"
 #include "tool/gui/small_progress_form.h"
 #include "tool/gui/tillprog_translation.h"
-#include "tool/gui/main_window.h"
-#include "tool/gui/db_grid.h"
-#include "tool/gui/mem_table_model.h"
-#include "tool/tables/logo_frame.h"
 #include "tool/shell/window_place.h"
+#include "tool/tables/logo_frame.h"
 
 namespace till::test {
 using namespace till::prog;
@@ -47,11 +47,12 @@ namespace {
 class BusyFrame : public FakeFrame {
  public:
   explicit BusyFrame(IFrameHost& host) : FakeFrame(host) {
-    for (const char* caption : {"Read current item", "Read selected items", "Write ALL items", "Write current item",
-                                "Write selected items", "Delete ALL items", "Delete selected items",
-                                "Delete current item", "Clear turnover"})
+    for (const char* caption : {"Read current item", "Read selected items", "Write ALL items",
+                                "Write current item", "Write selected items", "Delete ALL items",
+                                "Delete selected items", "Delete current item", "Clear turnover"})
       AddAction({caption, caption, "", "ECRCommands", fpEcrMenu | fpPageToolBar, [] {}});
-    for (const char* caption : {"Make read file", "Make write file", "Make delete file", "Load response file"})
+    for (const char* caption :
+         {"Make read file", "Make write file", "Make delete file", "Load response file"})
       AddAction({std::string("f ") + caption, caption, "", "FileCommands", fpFtpMenu | fpFtpToolBar, [] {}});
   }
 };
@@ -64,7 +65,8 @@ void ExpectAllButtonsInSight(const TFrameView& view, const TActionBar& bar, int 
     SCOPED_TRACE(b->text().toStdString() + " at width " + std::to_string(width));
     EXPECT_TRUE(b->isVisibleTo(&view));
     const QRect in = QRect(b->mapTo(&view, QPoint(0, 0)), b->size());
-    EXPECT_TRUE(view.rect().contains(in)) << in.x() << "," << in.y() << " " << in.width() << "x" << in.height();
+    EXPECT_TRUE(view.rect().contains(in))
+        << in.x() << "," << in.y() << " " << in.width() << "x" << in.height();
   }
 }
 
@@ -159,7 +161,8 @@ class TextLinesFrame : public TfrmBaseFrame {
   explicit TextLinesFrame(IFrameHost& host) : TfrmBaseFrame(host) {
     MemTable.DefineFields({{"Line", FieldType::Integer, 0, true}, {"Text", FieldType::String, 32}});
     MemTable.SetPrimaryIndex("byLine", {"Line"});
-    Columns = {{"Line", "Line of the receipt header", 20, false, "", true}, {"Text", "Text", 200, false, "", true}};
+    Columns = {{"Line", "Line of the receipt header", 20, false, "", true},
+               {"Text", "Text", 200, false, "", true}};
     GridLook.FixedPitch = true;
     for (const auto& [line, text] : std::vector<std::pair<int, const char*>>{
              {1, "      SHOP 24      "}, {2, "12345"}, {3, "-4.50"}, {4, " 17 "}, {5, "TEL 0888"}}) {
@@ -179,7 +182,8 @@ TEST(PageGrid, TextLinesInAFixedPitchFontTitlesWholeNumbersRight) {
   view.show();
   EXPECT_TRUE(QFontInfo(view.Grid()->font()).fixedPitch());
   const QHeaderView* header = view.Grid()->horizontalHeader();
-  EXPECT_GE(view.Grid()->columnWidth(0), header->fontMetrics().horizontalAdvance("Line of the receipt header"));
+  EXPECT_GE(view.Grid()->columnWidth(0),
+            header->fontMetrics().horizontalAdvance("Line of the receipt header"));
   EXPECT_EQ(view.Grid()->columnWidth(1), 200);
 
   const auto* model = view.Model();
@@ -234,8 +238,8 @@ TEST(LogoPage, ShowsThePictureInThePrintersFrameWithItsDotsAndTheWriteOnItsMenu)
   const QImage shown = view.imgPicture->pixmap().toImage();
   ASSERT_EQ(shown.size(), QSize(768, 128));
   EXPECT_EQ(QColor(shown.pixel(10, 10)), QColor(Qt::black));
-  EXPECT_EQ(QColor(shown.pixel(200, 10)), QColor(Qt::white));   // right of the picture
-  EXPECT_EQ(QColor(shown.pixel(10, 100)), QColor(Qt::white));   // below it
+  EXPECT_EQ(QColor(shown.pixel(200, 10)), QColor(Qt::white));  // right of the picture
+  EXPECT_EQ(QColor(shown.pixel(10, 100)), QColor(Qt::white));  // below it
   EXPECT_EQ(view.lblPictureNote->text().toStdString(),
             "384 x 64 dots, 1280 black; at most 64 in one line (the printer's limit: 250)");
   EXPECT_TRUE(boxes.shown.empty());  // 64 < 250: no warning
@@ -334,7 +338,8 @@ TEST_F(WindowLayoutTest, TheWindowSpeaksBulgarianWhereTheLocaleAsksForIt) {
   EXPECT_EQ(TrText("Are you sure you want to change ECR model ?"),
             QString::fromUtf8("Сигурни ли сте, че искате да смените модела на ЕКА ?"));
   EXPECT_EQ(TrText("Reading ALL items from ECR will destroy existing item lines!\r\nAre you sure ?"),
-            QString::fromUtf8("Четенето на ВСИЧКИ артикули от ЕКА ще унищожи съществуващите редове!\r\nСигурни ли сте ?"));
+            QString::fromUtf8(
+                "Четенето на ВСИЧКИ артикули от ЕКА ще унищожи съществуващите редове!\r\nСигурни ли сте ?"));
   EXPECT_EQ(TrText("no such text"), "no such text");
   EXPECT_EQ(window->miSnapshot->text(), QString::fromUtf8("Моментна снимка на този ЕКА..."));
   EXPECT_EQ(window->miCompareSnapshot->text(), QString::fromUtf8("Сравни с моментна снимка..."));
@@ -368,7 +373,8 @@ TEST_F(WindowLayoutTest, BuiltTextsSpeakBulgarianWithTheirNumbers) {
       {"elapsed 0:03", "изминали 0:03"},
       {"ECR Log. No: 3    ECR Server IP: 10.0.0.5    ECR Server Port: 4999",
        "Лог. № на ЕКА: 3    IP на сървъра: 10.0.0.5    Порт на сървъра: 4999"},
-      {"ECR 7 does not answer (code 11), still trying: 4 tries", "ЕКА 7 не отговаря (код 11), нов опит: 4 опита"},
+      {"ECR 7 does not answer (code 11), still trying: 4 tries",
+       "ЕКА 7 не отговаря (код 11), нов опит: 4 опита"},
       {"384 x 64 dots, 2370 black; at most 80 in one line (the printer's limit: 250)",
        "384 x 64 точки, 2370 черни; най-много 80 на един ред (границата на принтера: 250)"},
       // A message line by line: each line of a known text or pattern in Bulgarian, the others
@@ -381,7 +387,8 @@ TEST_F(WindowLayoutTest, BuiltTextsSpeakBulgarianWithTheirNumbers) {
        "Грешен брой редове !\r\nВалидните стойности са между 1 и 204"},
       {"No pattern of ours 12", "No pattern of ours 12"},
   };
-  for (const auto& [english, bulgarian] : cases) EXPECT_EQ(TrText(english), QString::fromUtf8(bulgarian)) << english;
+  for (const auto& [english, bulgarian] : cases)
+    EXPECT_EQ(TrText(english), QString::fromUtf8(bulgarian)) << english;
 
   // Every pattern has a translation that takes the same parts in the same order.
   static const QRegularExpression slot("%(?:lld|d|s)");

@@ -28,7 +28,9 @@ struct SocketPair {
     for (int f : fd)
       if (f >= 0) close(f);
   }
-  void Write(const std::string& bytes) const { ASSERT_EQ(write(fd[1], bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+  void Write(const std::string& bytes) const {
+    ASSERT_EQ(write(fd[1], bytes.data(), bytes.size()), ssize_t(bytes.size()));
+  }
   void CloseWriter() {
     close(fd[1]);
     fd[1] = -1;
@@ -81,7 +83,8 @@ TEST(BlockSocketReceive, ReadsAWholeMessageAcrossPiecesAndLeavesTheNext) {
 }
 
 TEST(BlockSocketReceive, ClosedConnectionIsAGracefulCloseBeforeAndInsideAMessage) {
-  for (const std::string& sent : {std::string(), std::string("\x05" "ab")}) {
+  for (const std::string& sent : {std::string(), std::string("\x05"
+                                                             "ab")}) {
     SocketPair pair;
     pair.Write(sent);
     pair.CloseWriter();

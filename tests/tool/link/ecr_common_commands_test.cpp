@@ -44,27 +44,33 @@ TEST_F(CommonCommands, RequestTextsAndResults) {
       {"WriteOperator", [&](auto& c) { c.WriteOperator(3, name30, 123456789); }, 6,
        "2;3;ABCDEFGHIJKLMNOPQRSTUV;12345678;"},
       {"WriteOperator UTF-8", [](auto& c) { c.WriteOperator(1, "Иван", 7); }, 6, "2;1;\xC8\xE2\xE0\xED;7;"},
-      {"ReadOperator", [](auto& c) {
+      {"ReadOperator",
+       [](auto& c) {
          const auto o = c.ReadOperator(2);
          EXPECT_EQ(o.Name, "ANN");
          EXPECT_EQ(o.Password, 1234);
-       }, 4, "2;2;", "2;2;ANN;1234;"},
+       },
+       4, "2;2;", "2;2;ANN;1234;"},
       {"ReadOperator no password", [](auto& c) { EXPECT_EQ(c.ReadOperator(2).Password, -1); }, 4, "2;2;",
        "2;2;ANN;;"},
       {"WriteClicheLine", [](auto& c) { c.WriteClicheLine(2, "SHOP"); }, 6, "6;2;SHOP;"},
       {"ReadClicheLine", [](auto& c) { EXPECT_EQ(c.ReadClicheLine(2), "SHOP"); }, 4, "6;2;", "6;2;SHOP;"},
       {"WriteDiscount off", [](auto& c) { c.WriteDiscount(1, 0, 5 * kCurrencyScale); }, 6, "4;1;0;5.00;"},
       {"WriteDiscount on", [](auto& c) { c.WriteDiscount(1, 2, 125000); }, 6, "4;1;1;12.50;"},
-      {"ReadDiscount", [](auto& c) {
+      {"ReadDiscount",
+       [](auto& c) {
          const auto d = c.ReadDiscount(3);
          EXPECT_EQ(d.Allowed, 1);
          EXPECT_EQ(d.Value, 75000);
-       }, 4, "4;3;", "4;3;1;7.5;"},
-      {"ReadDiscount unreadable", [](auto& c) {
+       },
+       4, "4;3;", "4;3;1;7.5;"},
+      {"ReadDiscount unreadable",
+       [](auto& c) {
          const auto d = c.ReadDiscount(3);
          EXPECT_EQ(d.Allowed, 0);
          EXPECT_EQ(d.Value, 0);
-       }, 4, "4;3;", "4;3;x;7,5;"},
+       },
+       4, "4;3;", "4;3;x;7,5;"},
       {"WriteTableRow", [](auto& c) { c.WriteTableRow(15, 2, "EUR;1.95583;"); }, 6, "15;2;EUR;1.95583;"},
       {"ReadTableRow", [](auto& c) { EXPECT_EQ(c.ReadTableRow(5, 1, 255), "a;b;"); }, 4, "5;1;", "5;1;a;b;"},
       {"ReadTableRow cut", [](auto& c) { EXPECT_EQ(c.ReadTableRow(5, 1, 3), "a;b"); }, 4, "5;1;", "5;1;a;b;"},
@@ -73,23 +79,29 @@ TEST_F(CommonCommands, RequestTextsAndResults) {
       {"ReadPaymentName", [](auto& c) { EXPECT_EQ(c.ReadPaymentName(1), "CASH"); }, 4, "8;1;", "8;1;CASH;"},
       {"WriteBarcodeMask", [](auto& c) { c.WriteBarcodeMask(2, 28); }, 6, "37;2;28;"},
       {"ReadBarcodeMask", [](auto& c) { EXPECT_EQ(c.ReadBarcodeMask(2), 28); }, 4, "37;2;", "37;2;28;"},
-      {"ReadBarcodeMask not a number", [](auto& c) { EXPECT_EQ(c.ReadBarcodeMask(2), 0); }, 4, "37;2;", "37;2;;"},
+      {"ReadBarcodeMask not a number", [](auto& c) { EXPECT_EQ(c.ReadBarcodeMask(2), 0); }, 4, "37;2;",
+       "37;2;;"},
       {"WriteDateTime", [](auto& c) { c.WriteDateTime(5, 3, 9, 7, 4); }, 6, "7;1;05;03;09;07;04;"},
-      {"ReadDateTime", [](auto& c) {
+      {"ReadDateTime",
+       [](auto& c) {
          const auto t = c.ReadDateTime();
          EXPECT_EQ(t.Day, 31);
          EXPECT_EQ(t.Month, 12);
          EXPECT_EQ(t.Year, 2009);
          EXPECT_EQ(t.Hour, 23);
          EXPECT_EQ(t.Minute, 59);
-       }, 4, "7;1;", "7;1;31;12;9;23;59;"},
+       },
+       4, "7;1;", "7;1;31;12;9;23;59;"},
       {"WriteDepartment", [](auto& c) { c.WriteDepartment(4, "FOOD", 2); }, 6, "16;4;FOOD;2;"},
-      {"ReadDepartment", [](auto& c) {
+      {"ReadDepartment",
+       [](auto& c) {
          const auto d = c.ReadDepartment(4);
          EXPECT_EQ(d.Name, "FOOD");
          EXPECT_EQ(d.Vat, 2);
-       }, 4, "16;4;", "16;4;FOOD;2;"},
-      {"ReadDepartment no VAT", [](auto& c) { EXPECT_EQ(c.ReadDepartment(4).Vat, 1); }, 4, "16;4;", "16;4;FOOD;"},
+       },
+       4, "16;4;", "16;4;FOOD;2;"},
+      {"ReadDepartment no VAT", [](auto& c) { EXPECT_EQ(c.ReadDepartment(4).Vat, 1); }, 4, "16;4;",
+       "16;4;FOOD;"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -56,8 +56,9 @@ TEST(EcrSrvRPRCommands, RefusedTakeClosesTheConnection) {
   const Case cases[] = {
       {2, "Error !\r\nOther program has taked ECR in command set RPR.\r\nStop it and try again."},
       // The known text first, then what it means and where to change it.
-      {8, "Error in COP_REQUEST: 8\r\n\r\nThe ECR server refused the password.\r\n"
-          "Enter the server password in Configuration > ECR Server."},
+      {8,
+       "Error in COP_REQUEST: 8\r\n\r\nThe ECR server refused the password.\r\n"
+       "Enter the server password in Configuration > ECR Server."},
       {20, "Error in COP_REQUEST: 20"},
   };
   for (const Case& c : cases) {
@@ -209,7 +210,8 @@ TEST(EcrSrvRPRCommands, RetriesShowFromTheSecondTryAndARefusedBlockGoesThreeTime
     EXPECT_EQ(statuses, c.statuses);
     EXPECT_EQ(sent.load(), c.sends);
     if (thrown == 17) {
-      EXPECT_EQ(text.rfind("Error in command !\r\nError: 17\r\nBad line - communication erorr\r\n", 0), 0u) << text;
+      EXPECT_EQ(text.rfind("Error in command !\r\nError: 17\r\nBad line - communication erorr\r\n", 0), 0u)
+          << text;
       EXPECT_NE(text.find("ECR 42 refused the same block 3 times"), std::string::npos) << text;
     }
   }
@@ -234,7 +236,8 @@ TEST(EcrSrvRPRCommands, GiveUpTimeEndsACommandThatStaysUnanswered) {
     FAIL() << "an unanswered command succeeded";
   } catch (const EEcrCommandException& e) {
     EXPECT_EQ(e.Code(), 21);
-    EXPECT_EQ(std::string(e.what()).rfind("ECR 3 does not answer (code 21): gave up after ", 0), 0u) << e.what();
+    EXPECT_EQ(std::string(e.what()).rfind("ECR 3 does not answer (code 21): gave up after ", 0), 0u)
+        << e.what();
   }
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
   EXPECT_GE(commands.load(), 2);

@@ -35,12 +35,15 @@ TEST(ServerEcrs, TheAnswerIsReadAndASilentServerGivesNothingAtTheDeadline) {
 }
 
 TEST(ServerEcrs, AnAnswerThatIsNoListIsAnError) {
-  FakeHub hub([](const ClientMessage& r) -> std::optional<std::string> { return FakeHub::Reply(r, 0, "TILLHUB;v1;"); });
+  FakeHub hub([](const ClientMessage& r) -> std::optional<std::string> {
+    return FakeHub::Reply(r, 0, "TILLHUB;v1;");
+  });
   try {
     AskServerEcrs("127.0.0.1", hub.Port());
     FAIL() << "no error";
   } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find("\"TILLHUB;v1;\" is no list of ECR numbers"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("\"TILLHUB;v1;\" is no list of ECR numbers"), std::string::npos)
+        << e.what();
   }
 }
 

@@ -16,8 +16,8 @@ using test::TempDir;
 // LOGNR, three EXEC entries A B C, RESP.
 TCmdContentsList FiveEntries() {
   TCmdContentsList list;
-  list.Assign({LogNrEntry(1), ExecEntry("A", "/a/A", ""), ExecEntry("B", "/a/B", ""), ExecEntry("C", "/a/C", ""),
-               RespEntry("RSP_000001.RSP")});
+  list.Assign({LogNrEntry(1), ExecEntry("A", "/a/A", ""), ExecEntry("B", "/a/B", ""),
+               ExecEntry("C", "/a/C", ""), RespEntry("RSP_000001.RSP")});
   return list;
 }
 
@@ -37,15 +37,11 @@ TEST(CmdContentsList, MoveRulesKeepFirstAndLastInPlace) {
   };
   // L = logical number, R = result file.
   const Case cases[] = {
-      {0, false, false, "LABCR", 0},  // the first entry never moves
-      {0, true, false, "LABCR", 0},
-      {4, true, false, "LABCR", 4},   // the last entry never moves
-      {4, false, false, "LABCR", 4},
-      {1, true, false, "LABCR", 1},   // nothing moves into the first place
-      {3, false, false, "LABCR", 3},  // nor into the last
-      {1, false, true, "LBACR", 2},
-      {3, true, true, "LACBR", 2},
-      {-1, true, false, "LABCR", -1},
+      {0, false, false, "LABCR", 0},                                // the first entry never moves
+      {0, true, false, "LABCR", 0},  {4, true, false, "LABCR", 4},  // the last entry never moves
+      {4, false, false, "LABCR", 4}, {1, true, false, "LABCR", 1},  // nothing moves into the first place
+      {3, false, false, "LABCR", 3},                                // nor into the last
+      {1, false, true, "LBACR", 2},  {3, true, true, "LACBR", 2},  {-1, true, false, "LABCR", -1},
   };
   for (const Case& c : cases) {
     TCmdContentsList list = FiveEntries();

@@ -93,7 +93,8 @@ TEST_F(CmdDialogs, CreatingSavingAndStartingANewCommandFile) {
   MakeFile(pages, "REP.txt", {".RRI", "T0;0;"});
   auto d = Dialog(CmdSetKind::Report);
   const auto warnings = d.AddFiles(0, {pages / "REP.txt", pages / "NONE.txt"});
-  EXPECT_EQ(warnings, std::vector<std::string>{"The file: " + (pages / "NONE.txt").string() + " not exists!"});
+  EXPECT_EQ(warnings,
+            std::vector<std::string>{"The file: " + (pages / "NONE.txt").string() + " not exists!"});
   d.NextPage();
   d.NextPage();
   EXPECT_EQ(d.CreateCommandFile(), "Enter the serial number!");
@@ -175,16 +176,19 @@ TEST_F(CmdDialogs, LoadShowsEachLineByItsKey) {
     if (t[static_cast<std::size_t>(b)] == 0xC0 && ecrA == 0) ecrA = static_cast<char>(b);
   }
   ASSERT_NE(ecrA, 0);
-  const auto cmd = MakeFile(dir.path(), "CMD_000001.CMD",
-                            {"LOGNR=05;", "EXEC=OPER_000001.TXT;OPER_R_000001.RO;", std::string("DISP=") + ecrA + "B;",
-                             "BEEP;", "BREAK;", "RESP=RSP_000001.RSP;", "DATE=01.02.2024"});
+  const auto cmd =
+      MakeFile(dir.path(), "CMD_000001.CMD",
+               {"LOGNR=05;", "EXEC=OPER_000001.TXT;OPER_R_000001.RO;", std::string("DISP=") + ecrA + "B;",
+                "BEEP;", "BREAK;", "RESP=RSP_000001.RSP;", "DATE=01.02.2024"});
   TfmLoadCmdFileLogic load;
   load.Load(cmd);
   std::vector<std::string> captions;
   for (const auto& e : load.Entries()) captions.push_back(e.Caption);
-  EXPECT_EQ(captions, (std::vector<std::string>{"Logical number of ECR: 05", "Execute the file: OPER_000001.TXT",
-                                                "Print of text: \xD0\x90" "B", "BEEP;", "STOP",
-                                                "Result file: RSP_000001.RSP", ""}));
+  EXPECT_EQ(captions,
+            (std::vector<std::string>{"Logical number of ECR: 05", "Execute the file: OPER_000001.TXT",
+                                      "Print of text: \xD0\x90"
+                                      "B",
+                                      "BEEP;", "STOP", "Result file: RSP_000001.RSP", ""}));
   EXPECT_EQ(load.Entries()[1].EntryPath, (dir.path() / "OPER_000001.TXT").string());
   EXPECT_EQ(load.Entries()[1].RespName, "OPER_R_000001.RO");
   EXPECT_EQ(load.Lines().back(), "DATE=01.02.2024");

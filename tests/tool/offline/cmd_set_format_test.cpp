@@ -50,8 +50,8 @@ TEST(PlainFileName, OnlyNamesInsideTheFolderPass) {
   for (const char* good : {"RSP_000001.RSP", "DEP_R_000045.RDP", "a b.txt", "x"}) {
     EXPECT_TRUE(IsPlainFileName(good)) << good;
   }
-  for (const char* bad : {"", ".", "..", "../x", "a/b", "/etc/passwd", "a\\b", "..\\x", "x..", "sub/..", "a..b",
-                          "a\rDELE b.txt", "a\nb", "tab\tname", "del\x7f"}) {
+  for (const char* bad : {"", ".", "..", "../x", "a/b", "/etc/passwd", "a\\b", "..\\x", "x..", "sub/..",
+                          "a..b", "a\rDELE b.txt", "a\nb", "tab\tname", "del\x7f"}) {
     EXPECT_FALSE(IsPlainFileName(bad)) << bad;
     EXPECT_THROW(CheckPlainFileName(bad), EOfflineError) << bad;
   }
@@ -102,7 +102,8 @@ TEST(CmdFileBuilder, TranslatesUtf8ThroughCodePageAndSendMap) {
   builder.Build({{}, {src}, {}, {}});
   const CodeTable& t = CodeTableBytes(1);
   std::string expected = "W0;1;1;";
-  for (const unsigned char cp1251 : {0xD5, 0xEB, 0xFF, 0xE1}) expected += static_cast<char>(t[kSendMapOffset + cp1251]);
+  for (const unsigned char cp1251 : {0xD5, 0xEB, 0xFF, 0xE1})
+    expected += static_cast<char>(t[kSendMapOffset + cp1251]);
   expected += ";\r\n";
   EXPECT_EQ(ReadFile(dir.path() / "PLU_000001.TXT"), expected);
 
@@ -120,8 +121,9 @@ TEST(CmdFileBuilder, TableCommandFileWithAByteOrderMarkIsAccepted) {
   const auto entries = builder.Build({{}, {dir.path() / "OPER.txt"}, {dir.path() / "DEP.txt"}, {}});
   std::vector<std::string> lines;
   for (const auto& e : entries) lines.push_back(e.Line);
-  EXPECT_EQ(lines, (std::vector<std::string>{"LOGNR=01;", "EXEC=OPER_000007.TXT;;",
-                                             "EXEC=DEP_000007.TXT;DEP_R_000007.RDP;", "RESP=RSP_000007.RSP;"}));
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{"LOGNR=01;", "EXEC=OPER_000007.TXT;;",
+                                      "EXEC=DEP_000007.TXT;DEP_R_000007.RDP;", "RESP=RSP_000007.RSP;"}));
   EXPECT_EQ(ReadFile(dir.path() / "DEP_000007.TXT"), "R16;0;\r\n");
   EXPECT_EQ(ReadFile(dir.path() / "OPER_000007.TXT"), "W2;1;ANN;42;\r\n");
 }

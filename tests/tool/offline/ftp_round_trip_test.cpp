@@ -49,7 +49,8 @@ class FtpRoundTrip : public ::testing::Test {
 
   // The simulated ECR (KL-200) works through its sets in the folder; its output.
   static std::string RunEcr(const std::filesystem::path& folder, const std::string& serial) {
-    test::ChildProcess ecr("ecrsim", {"offline", "--set", folder.string(), "--serial", serial, "--model", "KL-200"});
+    test::ChildProcess ecr("ecrsim",
+                           {"offline", "--set", folder.string(), "--serial", serial, "--model", "KL-200"});
     const int rc = ecr.Wait(30000);
     EXPECT_EQ(rc, 0) << ecr.Output();
     ecr.WaitForLine("\x01", 5000);  // reads the output up to its end
@@ -137,7 +138,8 @@ TEST_F(FtpRoundTrip, AWrongPasswordFailsWithoutShowingIt) {
     EXPECT_EQ(std::string(e.what()).find("wrong-Secret-77"), std::string::npos) << e.what();
     // Said in words, with the user and where to change it.
     EXPECT_EQ(std::string(e.what()).rfind("The FTP server 127.0.0.1 refused the login of user \"" +
-                                              std::string(FtpServer::kUser) + "\"", 0),
+                                              std::string(FtpServer::kUser) + "\"",
+                                          0),
               0u)
         << e.what();
     EXPECT_NE(std::string(e.what()).find("FTP settings"), std::string::npos);
@@ -150,7 +152,8 @@ TEST_F(FtpRoundTrip, AWrongPasswordFailsWithoutShowingIt) {
     ftp.Connect();
     FAIL() << "connected to a closed port";
   } catch (const EOfflineError& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("No FTP server answers at 127.0.0.1:" + std::to_string(ftp.Port), 0), 0u)
+    EXPECT_EQ(
+        std::string(e.what()).rfind("No FTP server answers at 127.0.0.1:" + std::to_string(ftp.Port), 0), 0u)
         << e.what();
   }
 }
@@ -162,8 +165,7 @@ struct PageFiles {
 
 PageFiles MakePageFiles(const std::filesystem::path& pages) {
   return {MakeFile(pages, "OPERW.txt", {"W2;3;" + kMaria + ";123;", "W16;2;FRUIT;2;"}),
-          MakeFile(pages, "OPER.txt", {".RO", "R2;0;"}),
-          MakeFile(pages, "DEP.txt", {".RDP", "R16;0;"})};
+          MakeFile(pages, "OPER.txt", {".RO", "R2;0;"}), MakeFile(pages, "DEP.txt", {".RDP", "R16;0;"})};
 }
 
 std::vector<std::string> WithPrefix(const std::vector<std::string>& lines, const std::string& prefix) {
@@ -187,9 +189,9 @@ TEST_F(FtpRoundTrip, CommandSetUpSimulatedEcrResponseSetDown) {
             0)
       << err.str();
   const auto cmd = set / "CMD_000045.CMD";
-  EXPECT_EQ(Lines(cmd), (std::vector<std::string>{"LOGNR=03;", "EXEC=OPERW_000045.TXT;;",
-                                                  "EXEC=OPER_000045.TXT;OPER_R_000045.RO;",
-                                                  "EXEC=DEP_000045.TXT;DEP_R_000045.RDP;", "RESP=RSP_000045.RSP;"}));
+  EXPECT_EQ(Lines(cmd), (std::vector<std::string>{
+                            "LOGNR=03;", "EXEC=OPERW_000045.TXT;;", "EXEC=OPER_000045.TXT;OPER_R_000045.RO;",
+                            "EXEC=DEP_000045.TXT;DEP_R_000045.RDP;", "RESP=RSP_000045.RSP;"}));
 
   // Two uploads leave one DATE line, today's, at the end.
   ASSERT_EQ(Cli({"cmd-set", "upload", cmd.string()}), 0) << err.str();
@@ -227,8 +229,9 @@ TEST_F(FtpRoundTrip, CommandSetUpSimulatedEcrResponseSetDown) {
 TEST_F(FtpRoundTrip, UploadStopsAtAMissingFileAndDownloadRefusesOutsideNames) {
   const auto set = dir.path() / "set";
   MakeFile(set, "A_000001.TXT", {"R2;0;"});
-  const auto cmd = MakeFile(set, "CMD_000001.CMD",
-                            {"LOGNR=01;", "EXEC=A_000001.TXT;A_R_000001.RO;", "EXEC=B_000001.TXT;;", "RESP=RSP_000001.RSP;"});
+  const auto cmd = MakeFile(
+      set, "CMD_000001.CMD",
+      {"LOGNR=01;", "EXEC=A_000001.TXT;A_R_000001.RO;", "EXEC=B_000001.TXT;;", "RESP=RSP_000001.RSP;"});
   EXPECT_EQ(Cli({"cmd-set", "upload", cmd.string()}), 1);
   EXPECT_EQ(err.str(), "tillprog-cli: File: " + (set / "B_000001.TXT").string() + " not found!\n");
   EXPECT_TRUE(std::filesystem::exists(ftpRoot / "A_000001.TXT"));  // put before the stop
@@ -253,14 +256,17 @@ TEST_F(FtpRoundTrip, SdCardWayGivesTheSameResponses) {
                  f.operWrite.string(), "--read", f.operRead.string(), "--out", set.string()}),
             0)
       << err.str();
-  ASSERT_EQ(Cli({"sd", "copy", (set / "CMD_PRG_000007.CMD").string(), "--to", card.string()}), 0) << err.str();
+  ASSERT_EQ(Cli({"sd", "copy", (set / "CMD_PRG_000007.CMD").string(), "--to", card.string()}), 0)
+      << err.str();
   EXPECT_EQ(out.str(), "Данните са копирани!\n");
   EXPECT_EQ(ReadFile(card / "CMD_PRG_000007.CMD"), ReadFile(set / "CMD_PRG_000007.CMD"));  // no DATE line
 
   RunEcr(card, "7");
-  ASSERT_EQ(Cli({"sd", "import", (card / "RSP_PRG_000007.RSP").string(), "--to", pc.string()}), 0) << err.str();
+  ASSERT_EQ(Cli({"sd", "import", (card / "RSP_PRG_000007.RSP").string(), "--to", pc.string()}), 0)
+      << err.str();
   EXPECT_EQ(out.str(), "Transfer complete\n");
-  EXPECT_EQ(WithPrefix(Lines(pc / "OPER_R_000007.RO"), "2;3;"), std::vector<std::string>{"2;3;" + kMaria + ";123;"});
+  EXPECT_EQ(WithPrefix(Lines(pc / "OPER_R_000007.RO"), "2;3;"),
+            std::vector<std::string>{"2;3;" + kMaria + ";123;"});
 }
 
 TEST_F(FtpRoundTrip, AFailedDownloadKeepsEveryFileAndTheRetryLosesNothing) {
@@ -285,7 +291,8 @@ TEST_F(FtpRoundTrip, AFailedDownloadKeepsEveryFileAndTheRetryLosesNothing) {
   EXPECT_EQ(Lines(pc / "NOTES.TXT"), std::vector<std::string>{"precious"});
   std::set<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(pc)) names.insert(e.path().filename().string());
-  EXPECT_EQ(names, (std::set<std::string>{"A_R_000007.RO", "B_R_000007.RO", "NOTES.TXT"})) << "no temporary files";
+  EXPECT_EQ(names, (std::set<std::string>{"A_R_000007.RO", "B_R_000007.RO", "NOTES.TXT"}))
+      << "no temporary files";
 
   // The retry, with the host given as host:port as the GUI stores it, gets the whole set.
   MakeFile(ftpRoot, "B_R_000007.RO", {"D;1", "2;2;BOB;2;"});
@@ -293,7 +300,9 @@ TEST_F(FtpRoundTrip, AFailedDownloadKeepsEveryFileAndTheRetryLosesNothing) {
   hostPort.host = "127.0.0.1:" + std::to_string(server.Port());
   hostPort.port = 21;
   std::ostringstream o, e;
-  ASSERT_EQ(RunOfflineCli({"rsp", "download", "RSP_000007.RSP", "--to", pc.string(), "--delete"}, hostPort, o, e), 0)
+  ASSERT_EQ(
+      RunOfflineCli({"rsp", "download", "RSP_000007.RSP", "--to", pc.string(), "--delete"}, hostPort, o, e),
+      0)
       << e.str();
   EXPECT_EQ(Lines(pc / "A_R_000007.RO"), std::vector<std::string>{"2;1;ANNA;1;"});
   EXPECT_EQ(Lines(pc / "B_R_000007.RO"), std::vector<std::string>{"2;2;BOB;2;"});
@@ -306,8 +315,12 @@ TEST_F(FtpRoundTrip, CliVerbsExplainThemselvesAndRefuseBadLines) {
   EXPECT_EQ(Cli({"cmd-set", "build", "--help"}), 0);
   EXPECT_NE(out.str().find("--kind report|programming|general"), std::string::npos);
   for (const auto& args : std::vector<std::vector<std::string>>{
-           {"cmd-set"}, {"cmd-set", "burn"}, {"cmd-set", "build", "--kind", "weekly", "--serial", "1", "--out", "x"},
-           {"rsp", "download", "X.RSP"}, {"sd", "copy", "--to", "x"}, {"cmd-set", "show", "a", "--bogus"}}) {
+           {"cmd-set"},
+           {"cmd-set", "burn"},
+           {"cmd-set", "build", "--kind", "weekly", "--serial", "1", "--out", "x"},
+           {"rsp", "download", "X.RSP"},
+           {"sd", "copy", "--to", "x"},
+           {"cmd-set", "show", "a", "--bogus"}}) {
     EXPECT_EQ(Cli(args), 2) << args.back();
     EXPECT_FALSE(err.str().empty());
   }

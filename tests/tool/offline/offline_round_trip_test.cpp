@@ -59,7 +59,8 @@ void SetRow(MemTable& t, const std::string& keyField, int64_t key,
 }
 
 // Numbered report rows: `number|total` with the totals given, the others at zero.
-std::vector<std::string> NumberRows(int count, const std::map<int, std::string>& rows, const std::string& zero) {
+std::vector<std::string> NumberRows(int count, const std::map<int, std::string>& rows,
+                                    const std::string& zero) {
   std::vector<std::string> out;
   for (int n = 1; n <= count; ++n) {
     const auto it = rows.find(n);
@@ -79,25 +80,29 @@ struct PageCase {
 void FillOperators(TfrmBaseFrame& p, const EcrModelLayout& ecr) {
   for (int n = 1; n <= ecr.operators; ++n) {
     if (n == 2) continue;  // written as an empty operator, so none comes back
-    SetRow(p.MemTable, "Number", n, {{"Name", n == 1 ? "АНА" : "OP " + std::to_string(n)},
-                                     {"Password", std::to_string(n * 11)}});
+    SetRow(p.MemTable, "Number", n,
+           {{"Name", n == 1 ? "АНА" : "OP " + std::to_string(n)}, {"Password", std::to_string(n * 11)}});
   }
 }
 
 void FillDepartments(TfrmBaseFrame& p, const EcrModelLayout& ecr) {
   for (int n = 1; n <= ecr.departments; ++n)
-    SetRow(p.MemTable, "Row", n, {{"DepName", n == 1 ? "ХЛЯБ" : "DEP " + std::to_string(n)},
-                                  {"VAT", std::to_string(n % 9)}});
+    SetRow(p.MemTable, "Row", n,
+           {{"DepName", n == 1 ? "ХЛЯБ" : "DEP " + std::to_string(n)}, {"VAT", std::to_string(n % 9)}});
 }
 
 void FillCliche(TfrmBaseFrame& p, const EcrModelLayout& ecr) {
   for (int n = 1; n <= ecr.clicheLines; ++n)
-    SetRow(p.MemTable, "Line", n, {{"Text", n == 1 ? "  МАГАЗИН" : n == 3 ? "" : "LINE " + std::to_string(n)}});
+    SetRow(p.MemTable, "Line", n,
+           {{"Text", n == 1   ? "  МАГАЗИН"
+                     : n == 3 ? ""
+                              : "LINE " + std::to_string(n)}});
 }
 
 void FillDiscounts(TfrmBaseFrame& p, const EcrModelLayout& ecr) {
   for (int n = 1; n <= ecr.discounts; ++n)
-    SetRow(p.MemTable, "Row", n, {{"Allowed", std::to_string(n % 2)}, {"Value", std::to_string(n * 9) + ".95"}});
+    SetRow(p.MemTable, "Row", n,
+           {{"Allowed", std::to_string(n % 2)}, {"Value", std::to_string(n * 9) + ".95"}});
 }
 
 void FillPayments(TfrmBaseFrame& p, const EcrModelLayout& ecr) {
@@ -106,7 +111,8 @@ void FillPayments(TfrmBaseFrame& p, const EcrModelLayout& ecr) {
 }
 
 void FillBarcodeMasks(TfrmBaseFrame& p, const EcrModelLayout& ecr) {
-  for (int n = 1; n <= ecr.barcodeMasks; ++n) SetRow(p.MemTable, "Line", n, {{"Value", std::to_string(20 + n)}});
+  for (int n = 1; n <= ecr.barcodeMasks; ++n)
+    SetRow(p.MemTable, "Line", n, {{"Value", std::to_string(20 + n)}});
 }
 
 // A value for every field the ECR keeps; a reserved field is never sent, so it comes back as the
@@ -164,8 +170,8 @@ void Sell(EcrTableStore& store, int64_t bread, int64_t milk) {
 }
 
 std::vector<std::string> OperatorRegisters(const EcrModelLayout& ecr) {
-  return NumberRows(ecr.operators, {{1, std::string("1|") + kMilkTotal}, {2, std::string("2|") + kBreadTotal}},
-                    "0|0.00");
+  return NumberRows(ecr.operators,
+                    {{1, std::string("1|") + kMilkTotal}, {2, std::string("2|") + kBreadTotal}}, "0|0.00");
 }
 
 std::vector<std::string> EcrRegisters(const EcrModelLayout&) {
@@ -173,8 +179,9 @@ std::vector<std::string> EcrRegisters(const EcrModelLayout&) {
   for (int vat = 1; vat <= 8; ++vat) {
     const std::string letter(1, char('A' + vat - 1));
     rows.push_back(std::to_string(vat) + "|" +
-                   (vat == 1 ? std::string("3.000|") + kBreadTotal : vat == 8 ? std::string("1.500|") + kMilkTotal
-                                                                              : std::string("0.000|0.00")) +
+                   (vat == 1   ? std::string("3.000|") + kBreadTotal
+                    : vat == 8 ? std::string("1.500|") + kMilkTotal
+                               : std::string("0.000|0.00")) +
                    "|" + letter);
   }
   return rows;
@@ -202,17 +209,23 @@ const std::map<std::string, PageCase>& Cases() {
       {"TfrmFrameTable8KL200", {FillAltCurrency, {}}},
       {"TfrmFrameSetDateTime", {{}, {}}},
       {"TfrmFrameLogo", {{}, {}}},
-      {"TfrmFramePLUTableReport", {{}, [](const EcrModelLayout&) {
-                                     return std::vector<std::string>{"3|3|3.6", "7|1.5|3.75"};
-                                   }}},
-      {"TfrmFramePLUDatabaseReport", {{}, [](const EcrModelLayout&) {
-                                        return std::vector<std::string>{"3|3|3.6", "4000000000007|1.5|3.75"};
-                                      }}},
+      {"TfrmFramePLUTableReport",
+       {{},
+        [](const EcrModelLayout&) {
+          return std::vector<std::string>{"3|3|3.6", "7|1.5|3.75"};
+        }}},
+      {"TfrmFramePLUDatabaseReport",
+       {{},
+        [](const EcrModelLayout&) {
+          return std::vector<std::string>{"3|3|3.6", "4000000000007|1.5|3.75"};
+        }}},
       {"TfrmFrameDepartmestsRepotr", {{}, [](const EcrModelLayout& e) { return GroupTotals(e.groups, 32); }}},
       {"TfrmFrameGrpRep", {{}, [](const EcrModelLayout& e) { return GroupTotals(e.groups, 99); }}},
-      {"TfrmFrameStnRep", {{}, [](const EcrModelLayout& e) {
-                             return NumberRows(e.stands, {{2, "3.6"}, {e.stands, kMilkTotal}}, "0");
-                           }}},
+      {"TfrmFrameStnRep",
+       {{},
+        [](const EcrModelLayout& e) {
+          return NumberRows(e.stands, {{2, "3.6"}, {e.stands, kMilkTotal}}, "0");
+        }}},
       {"TfrmFrameOperRegs", {{}, OperatorRegisters}},
       {"TfrmFrameEcrRegs", {{}, EcrRegisters}},
   };
@@ -312,8 +325,8 @@ class OfflineRoundTrip : public ::testing::Test {
     }
     ASSERT_TRUE(host.messages.empty()) << host.messages.front();
 
-    RunSet(CmdSetKind::Programming, TfmCreateCmdFileLogic::pgProgramming, writeFiles, dir.path() / "card1", model,
-           store);
+    RunSet(CmdSetKind::Programming, TfmCreateCmdFileLogic::pgProgramming, writeFiles, dir.path() / "card1",
+           model, store);
     sell(store);
     RunSet(CmdSetKind::General, TfmCreateCmdFileLogic::pgRead, readFiles, dir.path() / "card2", model, store);
     Import(dir.path() / "card2");
@@ -389,8 +402,8 @@ TEST_F(OfflineRoundTrip, SelectedItemsGoAndComeBackAlone) {
     std::filesystem::create_directories(folder);
     ASSERT_TRUE(MakeFile(*page, "make-write-selected-file", folder / "SELW.txt"));
     ASSERT_TRUE(MakeFile(*page, "make-read-selected-file", folder / "SELR.txt"));
-    RunSet(CmdSetKind::Programming, TfmCreateCmdFileLogic::pgProgramming, {folder / "SELW.txt"}, folder / "card1",
-           model, store);
+    RunSet(CmdSetKind::Programming, TfmCreateCmdFileLogic::pgProgramming, {folder / "SELW.txt"},
+           folder / "card1", model, store);
     RunSet(CmdSetKind::General, TfmCreateCmdFileLogic::pgRead, {folder / "SELR.txt"}, folder / "card2", model,
            store);
     Import(folder / "card2");

@@ -44,8 +44,8 @@ TEST(FtpListing, KindsFollowTheNameAndUpFoldersFilesOrder) {
   const std::vector<std::string> lines = {
       "total 12",
       "-rw-r--r--   1 ftp ftp     120 Jan 05 12:00 RSP_000001.RSP",
-      "drwxr-xr-x   2 ftp ftp    4096 Feb 01  2024 v1.2",       // a folder with a '.': a file
-      "-rw-r--r--   1 ftp ftp      33 Mar 10 09:15 README",     // a file without '.': a folder
+      "drwxr-xr-x   2 ftp ftp    4096 Feb 01  2024 v1.2",    // a folder with a '.': a file
+      "-rw-r--r--   1 ftp ftp      33 Mar 10 09:15 README",  // a file without '.': a folder
       "-rw-r--r--   1 ftp ftp      40 Mar 10 09:15 CMD_000001.CMD",
       "drwxr-xr-x   3 ftp ftp    4096 Mar 10 09:15 ..",
       "drwxr-xr-x   2 ftp ftp    4096 Mar 10 09:15 shop one",

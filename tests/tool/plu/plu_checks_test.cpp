@@ -101,8 +101,8 @@ struct DefaultsCase {
 
 TEST(PluChecks, NewRowDefaultsPerPageClass) {
   const DefaultsCase cases[] = {
-      {"TfrmFramePluTableBG", 2, 1, 1, 0},          {"TfrmFramePluTableBG_KL2004", 2, 1, 1, 0},
-      {"TfrmFramePluTableBG_KL200", 2, 1, -1, 0},   {"TfrmFramePluTableVX20", 2, 0, 0, 0},
+      {"TfrmFramePluTableBG", 2, 1, 1, 0},         {"TfrmFramePluTableBG_KL2004", 2, 1, 1, 0},
+      {"TfrmFramePluTableBG_KL200", 2, 1, -1, 0},  {"TfrmFramePluTableVX20", 2, 0, 0, 0},
       {"TfrmFramePluDatabaseItemsBG", 2, 1, 1, 1},
   };
   for (const auto& c : cases) {

@@ -107,7 +107,8 @@ TEST_F(PluHub, ReadsAllLinesOfA2500LineModel) {
   host.answers = {false};
   page->FindAction("read")->Execute();
   ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages.front(), "Reading ALL items from ECR will destroy existing item lines!\r\nAre you sure ?");
+  EXPECT_EQ(host.messages.front(),
+            "Reading ALL items from ECR will destroy existing item lines!\r\nAre you sure ?");
   EXPECT_EQ(Blocks().size(), 2500u);
   EXPECT_TRUE(Errors().empty());
 }
@@ -148,7 +149,8 @@ TEST_F(PluHub, WriteAllAndReadBackGivesTheSameLines) {
     const char* pageClass;
     bool departments;
   };
-  for (const Case& c : {Case{"VX-25R", "TfrmFramePluTableBG", false}, Case{"KL-20H", "TfrmFramePluTableBG_KL20H", true}}) {
+  for (const Case& c :
+       {Case{"VX-25R", "TfrmFramePluTableBG", false}, Case{"KL-20H", "TfrmFramePluTableBG_KL20H", true}}) {
     SCOPED_TRACE(c.model);
     UseModel(c.model);
     auto written = MakePage(host, c.pageClass, 8);
@@ -156,7 +158,8 @@ TEST_F(PluHub, WriteAllAndReadBackGivesTheSameLines) {
     host.answers = {true};
     written->FindAction("write")->Execute();
     ASSERT_TRUE(Errors().empty()) << Errors().front();
-    EXPECT_EQ(Ecr("R0;3;"), c.departments ? "0;3;3; ;0.00;0;1;0;2;0;0;0;0;" : "0;3;0; ;0.00;0;1;1;2;0;0;0;0;");
+    EXPECT_EQ(Ecr("R0;3;"),
+              c.departments ? "0;3;3; ;0.00;0;1;0;2;0;0;0;0;" : "0;3;0; ;0.00;0;1;1;2;0;0;0;0;");
 
     auto read = MakePage(host, c.pageClass, 8);
     host.answers = {true};
@@ -241,7 +244,9 @@ TEST_F(PluHub, ReducedPagesSendLineNamePriceAndVatOnly) {
 
 TEST_F(PluHub, AnEcrAnsweringVat9StopsTheReadWithTheVatMessage) {
   UseModel("VX-25R");
-  for (int line : {3, 6}) Ecr("W0;" + std::to_string(line) + ";" + std::to_string(line) + ";LINE" + std::to_string(line) + ";1.00;0;1;1;2;0;0;0;0;");
+  for (int line : {3, 6})
+    Ecr("W0;" + std::to_string(line) + ";" + std::to_string(line) + ";LINE" + std::to_string(line) +
+        ";1.00;0;1;1;2;0;0;0;0;");
   Override([](const std::string& block) -> std::optional<std::string> {
     if (block == "R0;5;") return std::string("0;5;5;BAD;1.00;0;1;1;9;0;0;0;0;");
     return std::nullopt;
@@ -264,7 +269,8 @@ TEST_F(PluHub, AnEcrAnsweringVat9StopsTheReadWithTheVatMessage) {
 TEST_F(PluHub, CancelInTheMiddleKeepsTheRowsRead) {
   UseModel("VX-25R");
   for (int line = 1; line <= 8; ++line)
-    Ecr("W0;" + std::to_string(line) + ";" + std::to_string(line) + ";LINE" + std::to_string(line) + ";1.00;0;1;1;2;0;0;0;0;");
+    Ecr("W0;" + std::to_string(line) + ";" + std::to_string(line) + ";LINE" + std::to_string(line) +
+        ";1.00;0;1;1;2;0;0;0;0;");
   // At line 6 the user presses Ctrl+C once, and the ECR never answers that line: the run waits
   // for the row in flight only as long as its grace allows, then breaks it off.
   auto pressed = std::make_shared<std::atomic<bool>>(false);
@@ -303,7 +309,8 @@ TEST_F(PluHub, DatabaseWalkSkipsGapsAndBlankNamesThenDeletes) {
   page->FindAction("read")->Execute();
   EXPECT_TRUE(host.messages.empty()) << "an empty table is read without a question";
   ASSERT_EQ(t.RecordCount(), 3u);
-  EXPECT_EQ(Blocks(), (std::vector<std::string>{"I0;1;", "I0;4;", "I0;5;", "I0;11;", "I0;1234567890123457;"}));
+  EXPECT_EQ(Blocks(),
+            (std::vector<std::string>{"I0;1;", "I0;4;", "I0;5;", "I0;11;", "I0;1234567890123457;"}));
   ASSERT_TRUE(t.Locate("Plu", FieldValue::Number(3)));
   EXPECT_EQ(t.AsString("Name"), "TEA");
   EXPECT_EQ(t.AsString("Bar"), "3800123456789");

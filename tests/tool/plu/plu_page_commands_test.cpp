@@ -78,17 +78,17 @@ TEST(PluLinePage, ColumnsPermissionsAndCaptionsPerClass) {
   auto kl200 = MakePage(host, "TfrmFramePluTableBG_KL200", 1);
   EXPECT_EQ(titles(*kl200), "PLU code|Name|Price|Stand|Department|VAT|Type price|Barcode|");
   EXPECT_EQ(kl200->FindAction("make-write-file")->Caption, "Create a file for writing all the lines");
-  EXPECT_EQ(kl200->FindAction("make-read-selected-file")->Caption, "Create a file for reading the selected items");
+  EXPECT_EQ(kl200->FindAction("make-read-selected-file")->Caption,
+            "Create a file for reading the selected items");
   EXPECT_EQ(kl20h->FindAction("make-write-file")->Caption, "Write all lines");
   auto vx = MakePage(host, "TfrmFramePluTableVX25", 1);
   EXPECT_EQ(titles(*vx), "Line|Name|VAT|Price|");
   // Write actions and the five table commands only.
-  EXPECT_EQ(Captions(*vx), (std::vector<std::string>{"write=Write all lines", "write-selected=Write selected lines",
-                                                     "previous-valid=Go to previous valid item",
-                                                     "next-valid=Go to next valid item",
-                                                     "goto-line=Go to line number",
-                                                     "clear-selected=Clear selected items",
-                                                     "set-count=Set count lines"}));
+  EXPECT_EQ(Captions(*vx),
+            (std::vector<std::string>{"write=Write all lines", "write-selected=Write selected lines",
+                                      "previous-valid=Go to previous valid item",
+                                      "next-valid=Go to next valid item", "goto-line=Go to line number",
+                                      "clear-selected=Clear selected items", "set-count=Set count lines"}));
   auto db = MakePage(host, "TfrmFramePluDatabaseItemsBG", 0);
   EXPECT_EQ(titles(*db), "PLU code|Name|VAT|Barcode|Price|Type price|Stand|Group|");
   EXPECT_EQ(db->FindAction("delete-all")->Caption, "Delete all lines");
@@ -127,9 +127,11 @@ TEST(PluLinePage, SetCountLinesResizesAndStoresTheCount) {
   auto page = MakePage(host, "TfrmFramePluTableBG", 10);
   auto& p = As<TfrmFramePluTable>(page);
   host.inputs = {"15001", "0", "12", "4"};
-  EXPECT_EQ(Failure([&] { p.SetLineCount(); }), "Wrong lines count !\r\nValid values are between 1 and 15000");
+  EXPECT_EQ(Failure([&] { p.SetLineCount(); }),
+            "Wrong lines count !\r\nValid values are between 1 and 15000");
   EXPECT_EQ(host.prompts.back(), "Set item lines count to:");
-  EXPECT_EQ(Failure([&] { p.SetLineCount(); }), "Wrong lines count !\r\nValid values are between 1 and 15000");
+  EXPECT_EQ(Failure([&] { p.SetLineCount(); }),
+            "Wrong lines count !\r\nValid values are between 1 and 15000");
   EXPECT_EQ(p.MemTable.RecordCount(), 10u);
   p.SetLineCount();
   EXPECT_EQ(p.MemTable.RecordCount(), 12u);
@@ -283,7 +285,8 @@ TEST(PluLinePage, ResponseFileUpdatesLinesAppendsNewOnesAndRefusesOtherTables) {
 
   WriteFile(dir / "b.RI", "R2;1;X;1;\r\n");
   host.openNames = {(dir / "b.RI").string()};
-  EXPECT_EQ(Failure([&] { page->FindAction("load-response")->Execute(); }), "This file is not for this table!");
+  EXPECT_EQ(Failure([&] { page->FindAction("load-response")->Execute(); }),
+            "This file is not for this table!");
 
   // A line number the table cannot hold refuses the file and leaves no row in the making.
   WriteFile(dir / "big.RI", "R0;1;11;TEA;1.00;0;1;1;1;0;0;;;\r\nR0;380000000000;12;X;1;\r\n");
@@ -309,7 +312,9 @@ TEST(PluDatabasePage, ResponseFileAppendsAndStopsAtAKnownPlu) {
   TempDir dir;
   TestFrameHost host;
   auto page = MakePage(host, "TfrmFramePluDatabaseItemsBG", 0);
-  WriteFile(dir / "a.RI", "R0;5;TEA;1;123;0.50;0;2;3;4;\r\nR0;9;COFFEE;2;;1.00;0;1;1;1;\r\nR0;5;AGAIN;1;;0;0;1;1;1;\r\nR0;11;LATE;1;;0;0;1;1;1;\r\n");
+  WriteFile(dir / "a.RI",
+            "R0;5;TEA;1;123;0.50;0;2;3;4;\r\nR0;9;COFFEE;2;;1.00;0;1;1;1;\r\nR0;5;AGAIN;1;;0;0;1;1;1;\r\nR0;"
+            "11;LATE;1;;0;0;1;1;1;\r\n");
   host.openNames = {(dir / "a.RI").string()};
   EXPECT_NE(Failure([&] { page->FindAction("load-response")->Execute(); }), "");
   MemTable& t = page->MemTable;
@@ -323,7 +328,8 @@ TEST(PluDatabasePage, ResponseFileAppendsAndStopsAtAKnownPlu) {
 
   WriteFile(dir / "b.RI", "R16;1;X;1;\r\n");
   host.openNames = {(dir / "b.RI").string()};
-  EXPECT_EQ(Failure([&] { page->FindAction("load-response")->Execute(); }), "This file is not for this table!");
+  EXPECT_EQ(Failure([&] { page->FindAction("load-response")->Execute(); }),
+            "This file is not for this table!");
   EXPECT_EQ(t.RecordCount(), 2u);
 }
 

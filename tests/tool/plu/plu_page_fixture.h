@@ -11,7 +11,8 @@
 namespace till::test {
 using namespace till::prog;
 
-inline std::unique_ptr<TfrmBaseFrame> MakePage(IFrameHost& host, const std::string& className, int itemLines) {
+inline std::unique_ptr<TfrmBaseFrame> MakePage(IFrameHost& host, const std::string& className,
+                                               int itemLines) {
   const TFrameClass* c = FindFrameClass(className);
   if (!c) throw std::runtime_error("no page class " + className);
   auto page = c->Create(host);

@@ -30,7 +30,8 @@ TEST(PluBarcode, SplitForTheEcrAndJoinBackRoundTrips) {
 }
 
 TEST(PluBarcode, FileSplitAndResponseJoin) {
-  EXPECT_EQ(SplitBarcodeForFile("3800123456789"), std::make_pair(std::string("38001"), std::string("23456789")));
+  EXPECT_EQ(SplitBarcodeForFile("3800123456789"),
+            std::make_pair(std::string("38001"), std::string("23456789")));
   EXPECT_EQ(SplitBarcodeForFile("123456789"), std::make_pair(std::string("1"), std::string("23456789")));
   EXPECT_EQ(SplitBarcodeForFile("12345678"), std::make_pair(std::string(), std::string("12345678")));
   EXPECT_EQ(SplitBarcodeForFile(""), std::make_pair(std::string(), std::string()));
@@ -113,7 +114,8 @@ TEST(PluItemText, DatabaseRequestsAnswersAndFileLines) {
   EXPECT_EQ(bad.Grp, 1);
   EXPECT_EQ(ParsePluItemAnswer("D;").Plu, kNoItemPlu);
 
-  EXPECT_EQ(PluItemFileWriteLine({"42", "TEA", "2", "123", "0.50", "1", "3", "4"}), "W0;42;TEA;2;123;0.50;;1;3;4;");
+  EXPECT_EQ(PluItemFileWriteLine({"42", "TEA", "2", "123", "0.50", "1", "3", "4"}),
+            "W0;42;TEA;2;123;0.50;;1;3;4;");
   // Response lines: PLU 1, VAT 2, price 0, price type 1, stand 1, group 1 for non-numbers.
   const TPluItem r = ParsePluItemResponseLine("R0;x;TEA;v;123;p;0;t;s;g;");
   EXPECT_EQ(r.Plu, 1);

@@ -39,7 +39,7 @@ TEST(RegisterFields, BuiltFromTheCountOfValues) {
   EXPECT_EQ(columns[3].Width, 80);
 
   AddRegisterRow(t, 2, "5;0.00;A;");
-  AddRegisterRow(t, 1, "7;;");  // fewer values leave the last columns empty
+  AddRegisterRow(t, 1, "7;;");       // fewer values leave the last columns empty
   AddRegisterRow(t, 3, "1;2;tail");  // a rest without ';' is no value
   EXPECT_EQ(Rows(t), (std::vector<std::vector<std::string>>{
                          {"1", "7", "", ""}, {"2", "5", "0.00", "A"}, {"3", "1", "2", ""}}));
@@ -65,7 +65,8 @@ TEST(RegisterPages, ReadRequestFilesAndTexts) {
   EXPECT_EQ(TfrmFrameEcrRegs::PageCaption(), "ECR registers");
   EXPECT_EQ(TfrmFrameOperRegs::PageCaption(), "Operator registers");
   EXPECT_EQ(ecr.FindAction("read")->Caption, "Read ECR registers");
-  EXPECT_EQ(oper.FindAction("make-read-file")->ShownHint(), "Create a file for reading the operator registers from ECR");
+  EXPECT_EQ(oper.FindAction("make-read-file")->ShownHint(),
+            "Create a file for reading the operator registers from ECR");
   EXPECT_EQ(ecr.FindAction("read")->Category, "Read only tables");
   EXPECT_FALSE(ecr.Permissions.AllowEdit);
   host.saveNames = {(dir / "e.txt").string(), (dir / "o.txt").string()};
@@ -107,7 +108,8 @@ TEST(RegisterPages, AnELineEndsTheLoadOnlyOnTheEcrRegistersPage) {
     else
       page = std::make_unique<TfrmFrameOperRegs>(host);
     std::vector<std::string> lines;
-    for (const auto& line : body) lines.push_back(line == " E;" ? line : std::to_string(c.table) + ";" + line);
+    for (const auto& line : body)
+      lines.push_back(line == " E;" ? line : std::to_string(c.table) + ";" + line);
     page->LoadResponseLines(lines);
     EXPECT_EQ(page->MemTable.RecordCount(), c.rows) << "table " << c.table;
   }

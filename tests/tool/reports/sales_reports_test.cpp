@@ -5,9 +5,9 @@
 #include "support/test_frame_host.h"
 #include "tool/reports/departments_report_frame.h"
 #include "tool/reports/groups_report_frame.h"
+#include "tool/reports/item_report_line.h"
 #include "tool/reports/items_report_frame.h"
 #include "tool/reports/stands_report_frame.h"
-#include "tool/reports/item_report_line.h"
 
 namespace till::test {
 using namespace till::prog;
@@ -40,7 +40,8 @@ TEST(SalesReports, RequestFilesAndTexts) {
   } cases[] = {
       {&groups, "g.txt", ".RRG\r\nR10;0;\r\n", "Read groups report", "Group"},
       {&stands, "s.txt", ".RRS\r\nR3;0;\r\n", "Create a file for reading the stands report", "Stand"},
-      {&departments, "d.txt", ".RDR\r\nR10;0;\r\n", "Create a file for reading the departments report", "Number"},
+      {&departments, "d.txt", ".RDR\r\nR10;0;\r\n", "Create a file for reading the departments report",
+       "Number"},
       {&lines, "l.txt", ".RRI\r\nT0;0;\r\n", "Create a file for reading items report from ECR", "PLU code"},
       {&database, "b.txt", ".RRI\r\nT0;0;\r\n", "Get items report from ECR", "PLU code"},
   };
@@ -66,8 +67,8 @@ TEST(SalesReports, GroupsFileLoadsOnTheDepartmentsPageToo) {
   TfrmFrameGrpRep groups(host);
   TfrmFrameDepartmestsRepotr departments(host);
   TfrmFrameStnRep stands(host);
-  for (TfrmFrameNumberReport* page : {static_cast<TfrmFrameNumberReport*>(&groups),
-                                      static_cast<TfrmFrameNumberReport*>(&departments)}) {
+  for (TfrmFrameNumberReport* page :
+       {static_cast<TfrmFrameNumberReport*>(&groups), static_cast<TfrmFrameNumberReport*>(&departments)}) {
     page->LoadResponseLines(file);
     EXPECT_EQ(Rows(page->MemTable), (std::vector<std::string>{"0|3|", "1|12.5|", "2|0|"}));
     // Not emptied first: the same file again collides with the numbers held.
@@ -153,7 +154,8 @@ TEST(SalesReports, ReadingOverAReportAsksFirst) {
   host.answers = {false};
   page.FindAction("read")->Execute();
   ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0], "Reading items report from ECR will destroy existing items report!\r\nAre you sure ?");
+  EXPECT_EQ(host.messages[0],
+            "Reading items report from ECR will destroy existing items report!\r\nAre you sure ?");
   EXPECT_EQ(page.MemTable.RecordCount(), 1u);
 }
 

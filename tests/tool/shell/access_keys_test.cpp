@@ -12,7 +12,8 @@ TEST(AccessKeys, EachCaptionGetsALetterOfItsOwnFirstLettersOfWordsFirst) {
     std::vector<std::string> in, out;
   };
   const Case cases[] = {
-      {{"File", "FTP/SD card", "Configuration", "Help"}, {"&File", "FTP/&SD card", "&Configuration", "&Help"}},
+      {{"File", "FTP/SD card", "Configuration", "Help"},
+       {"&File", "FTP/&SD card", "&Configuration", "&Help"}},
       // A caption's own key is kept and the others avoid it.
       {{"Save", "&Send", "Save as..."}, {"S&ave", "&Send", "Sa&ve as..."}},
       {{"New", "Load", "Save", "Save as...", "Exit"}, {"&New", "&Load", "&Save", "Save &as...", "&Exit"}},

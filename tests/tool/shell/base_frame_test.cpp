@@ -41,7 +41,7 @@ TEST(BaseFrame, CommandFileNameLimitCountsCharactersNotBytes) {
   test::TestFrameHost host;
   TablePage page(host, 2);
   const std::string cyrillic = "ОПЕРАТОРИ_НОВИ_СПИСЪК.txt";  // 25 characters, 44 bytes
-  const std::string long26 = "ОПЕРАТОРИ_НОВИ_СПИСЪК1.txt";  // 26 characters
+  const std::string long26 = "ОПЕРАТОРИ_НОВИ_СПИСЪК1.txt";   // 26 characters
   host.saveNames = {"/tmp/x/" + cyrillic, "/tmp/x/" + long26};
   EXPECT_TRUE(page.AskCommandFileName());
   EXPECT_EQ(page.CommandFileName, "/tmp/x/" + cyrillic);

@@ -16,8 +16,10 @@ class ScopedConfigHome {
     setenv("XDG_CONFIG_HOME", dir_.path().c_str(), 1);
   }
   ~ScopedConfigHome() {
-    if (old_) setenv("XDG_CONFIG_HOME", old_->c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
+    if (old_)
+      setenv("XDG_CONFIG_HOME", old_->c_str(), 1);
+    else
+      unsetenv("XDG_CONFIG_HOME");
   }
   ScopedConfigHome(const ScopedConfigHome&) = delete;
   ScopedConfigHome& operator=(const ScopedConfigHome&) = delete;

@@ -86,7 +86,8 @@ TEST(CsvLoad, LineNumbersCountLinesInsideQuotedValues) {
 TEST(CsvLoad, OlderCodePageFileIsRead) {
   auto table = MakeItemTable();
   // "Пица" and "Хляб" in Windows-1251: not valid UTF-8.
-  CsvTableFormat("CP1251").LoadFromText(*table, "\"Plu\";\"Name\";\r\n\"1\";\"\xCF\xE8\xF6\xE0\";\r\n\"2\";\"\xD5\xEB\xFF\xE1\";\r\n");
+  CsvTableFormat("CP1251").LoadFromText(
+      *table, "\"Plu\";\"Name\";\r\n\"1\";\"\xCF\xE8\xF6\xE0\";\r\n\"2\";\"\xD5\xEB\xFF\xE1\";\r\n");
   table->First();
   EXPECT_EQ(table->AsString("Name"), "Пица");
   table->Next();
@@ -127,7 +128,8 @@ TEST(CsvLoad, PageFileProblemNamesEmptyFilesAndHeadersOfOtherTables) {
       {"nr,name,pass\r\n", "its first line does not name the page's key column \"Plu\""},
   };
   const auto table = MakeItemTable();
-  for (const Case& c : cases) EXPECT_EQ(CsvTableFormat().PageFileProblem(*table, c.file), c.problem) << c.file;
+  for (const Case& c : cases)
+    EXPECT_EQ(CsvTableFormat().PageFileProblem(*table, c.file), c.problem) << c.file;
   EXPECT_EQ(CsvTableFormat::HeaderText(*table), "Plu;Name;Prc;Grp;");
 }
 
@@ -151,8 +153,8 @@ TEST(CsvLoad, ReportKnowsEachRowsLineAndTheTextsThatWereCut) {
   const std::string cyrillic = "Шоколадов десерт с лешници";  // 26 characters, 49 bytes
   std::string kept;  // 22 characters in 44 bytes: the field keeps it whole
   for (int i = 0; i < 22; ++i) kept += "ш";
-  const std::string file = "Plu;Name;\r\n9;\"" + longName + "\";\r\n\r\n2;\"two\r\nlines\";\r\n4;\"" + cyrillic +
-                           "\";\r\n5;\"" + kept + "\";\r\n";
+  const std::string file = "Plu;Name;\r\n9;\"" + longName + "\";\r\n\r\n2;\"two\r\nlines\";\r\n4;\"" +
+                           cyrillic + "\";\r\n5;\"" + kept + "\";\r\n";
   const CsvLoadReport report = CsvTableFormat().LoadFromText(*table, file);
   ASSERT_EQ(report.RowLines.size(), 4u);
   std::vector<std::pair<int64_t, int>> lines;
@@ -175,10 +177,12 @@ TEST(CsvLoad, PricesHaveTwoDecimalsInFilesAndMoreAreRefusedNotRounded) {
                                                                {"Qty", FieldType::Currency}});
   };
   auto table = priced();
-  CsvTableFormat().LoadFromText(*table, "Plu;Price;Qty;\r\n1;1.5;0.125;\r\n2;2;;\r\n3;0.10;;\r\n4;1.500;;\r\n");
-  EXPECT_EQ(CsvTableFormat().SaveToText(*table),
-            "\"Plu\";\"Price\";\"Qty\";\r\n\"1\";\"1.50\";\"0.125\";\r\n\"2\";\"2.00\";;\r\n\"3\";\"0.10\";;\r\n"
-            "\"4\";\"1.50\";;\r\n");
+  CsvTableFormat().LoadFromText(*table,
+                                "Plu;Price;Qty;\r\n1;1.5;0.125;\r\n2;2;;\r\n3;0.10;;\r\n4;1.500;;\r\n");
+  EXPECT_EQ(
+      CsvTableFormat().SaveToText(*table),
+      "\"Plu\";\"Price\";\"Qty\";\r\n\"1\";\"1.50\";\"0.125\";\r\n\"2\";\"2.00\";;\r\n\"3\";\"0.10\";;\r\n"
+      "\"4\";\"1.50\";;\r\n");
   for (const std::string price : {"1.505", "0.001", "-3.125"}) {
     auto t = priced();
     try {

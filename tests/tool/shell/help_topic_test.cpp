@@ -22,8 +22,7 @@ TEST(HelpTopic, AnchorOfEveryKindOfPageCaption) {
       {"Set date and time", "page-set-date-and-time"},
       {"Items Report", "page-items-report"},
       {"ECR registers", "page-ecr-registers"},
-      {"Parameters for work with alternative currency",
-       "page-parameters-for-work-with-alternative-currency"},
+      {"Parameters for work with alternative currency", "page-parameters-for-work-with-alternative-currency"},
       {"  Barcode  mask / 2 ", "page-barcode-mask-2"},
       {"", ""},
       {" - ", ""},
@@ -75,8 +74,7 @@ TEST(HelpTopic, EveryPageOfEveryModelHasItsSectionInBothManuals) {
         ASSERT_NE(frame, nullptr) << model.Frames[std::size_t(f)];
         const std::string anchor = HelpAnchor(frame->PageCaption());
         EXPECT_NE(html.find("id=\"" + anchor + "\""), std::string::npos)
-            << manual << " has no section " << anchor << " for " << frame->Name << " of "
-            << model.Name;
+            << manual << " has no section " << anchor << " for " << frame->Name << " of " << model.Name;
       }
     }
   }

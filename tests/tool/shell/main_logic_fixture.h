@@ -36,8 +36,8 @@ class FakePage : public TfrmBaseFrame {
     settingsAtConfigure = SettingsFile();
   }
   std::vector<int> configured;
-  bool shortNames = false;  // a check that rows loaded before it came do not meet
-  int writes = 0;           // runs of the "write" action
+  bool shortNames = false;          // a check that rows loaded before it came do not meet
+  int writes = 0;                   // runs of the "write" action
   std::string settingsAtConfigure;  // the settings file the page had when configured
 };
 
@@ -48,8 +48,10 @@ class MainLogicTest : public ::testing::Test {
       if (missing.count(std::string(name))) return nullptr;
       auto it = classes.find(std::string(name));
       if (it == classes.end()) {
-        TFrameClass c{std::string(name), "page-" + std::string(name), [n = std::string(name)] { return "Caption " + n; },
-                      [](IFrameHost& h) -> std::unique_ptr<TfrmBaseFrame> { return std::make_unique<FakePage>(h); }};
+        TFrameClass c{
+            std::string(name), "page-" + std::string(name),
+            [n = std::string(name)] { return "Caption " + n; },
+            [](IFrameHost& h) -> std::unique_ptr<TfrmBaseFrame> { return std::make_unique<FakePage>(h); }};
         it = classes.emplace(std::string(name), std::move(c)).first;
       }
       return &it->second;

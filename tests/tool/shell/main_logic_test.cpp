@@ -104,7 +104,8 @@ TEST_F(MainLogicTest, PageFileRoundTripRemembersTheFileName) {
     const char* price;
     const char* since;
     const char* active;
-  } rows[] = {{3, "Чай \"зелен\"", "1.50", "01/02/2024", "True"}, {1, "", "0", "", "False"}, {2, "a;b", "", "", ""}};
+  } rows[] = {
+      {3, "Чай \"зелен\"", "1.50", "01/02/2024", "True"}, {1, "", "0", "", "False"}, {2, "a;b", "", "", ""}};
   for (const auto& r : rows) {
     t.Append();
     t.SetInteger("Code", r.code);
@@ -121,7 +122,8 @@ TEST_F(MainLogicTest, PageFileRoundTripRemembersTheFileName) {
   EXPECT_EQ(logic.Pages()[0].FileName, file);
   const std::string saved = test::ReadFile(file);
   EXPECT_EQ(saved.rfind("\"Code\";\"Name\";\"Price\";\"Since\";\"Active\";\r\n", 0), 0u) << saved;
-  EXPECT_NE(saved.find("\"3\";\"Чай \"\"зелен\"\"\";\"1.5\";\"01/02/2024\";\"True\";\r\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("\"3\";\"Чай \"\"зелен\"\"\";\"1.5\";\"01/02/2024\";\"True\";\r\n"), std::string::npos)
+      << saved;
 
   logic.BuildPages();  // a new page, empty, without a file
   EXPECT_EQ(logic.Pages()[0].FileName, "");
@@ -141,14 +143,17 @@ TEST_F(MainLogicTest, LoadAcceptsAByteOrderMarkAndNamesTheLineAndColumnOfAnError
     std::string error;
   };
   const Case cases[] = {
-      {"\"3\";\"C\";\"abc\";\r\n", "Line 4, column \"Price\" of \"FILE\": 'abc' is not a valid floating point value"},
+      {"\"3\";\"C\";\"abc\";\r\n",
+       "Line 4, column \"Price\" of \"FILE\": 'abc' is not a valid floating point value"},
       {"\"3\";\"C!\";;\r\n", "Line 4 of \"FILE\": No \"!\" in names"},
-      {"\"1\";\"again\";;\r\n", "Line 4 of \"FILE\": Key violation: index byCode already has a row with Code = 1"},
+      {"\"1\";\"again\";;\r\n",
+       "Line 4 of \"FILE\": Key violation: index byCode already has a row with Code = 1"},
   };
   for (const Case& c : cases) {
     const std::string file = (dir / "bad.csv").string();
-    test::WriteFile(file, "\xEF\xBB\xBF\"code\";\"NAME\";\"price\";\r\n\"1\";\"A\";\"2.5\";\r\n\"2\";\"B\";;\r\n" + c.badRow +
-                              "\"9\";\"after\";;\r\n");
+    test::WriteFile(file,
+                    "\xEF\xBB\xBF\"code\";\"NAME\";\"price\";\r\n\"1\";\"A\";\"2.5\";\r\n\"2\";\"B\";;\r\n" +
+                        c.badRow + "\"9\";\"after\";;\r\n");
     Page(0).MemTable.Append();  // whatever the page held goes
     Page(0).MemTable.SetInteger("Code", 77);
     Page(0).MemTable.Post();
@@ -196,10 +201,11 @@ TEST_F(MainLogicTest, FileOfAnotherKindIsRefusedNamingThePageColumnsAndKeepsTheR
       logic.LoadPage(0, file);
       ADD_FAILURE() << "loaded " << c.content;
     } catch (const std::runtime_error& e) {
-      EXPECT_EQ(std::string(e.what()), "\"" + file + "\" is not a file of the page \"" + logic.Pages()[0].Caption +
-                                           "\": " + c.problem +
-                                           ".\r\nA page file is a text whose first line names the page's columns, "
-                                           "each followed by ';':\r\nCode;Name;Price;Since;Active;");
+      EXPECT_EQ(std::string(e.what()),
+                "\"" + file + "\" is not a file of the page \"" + logic.Pages()[0].Caption +
+                    "\": " + c.problem +
+                    ".\r\nA page file is a text whose first line names the page's columns, "
+                    "each followed by ';':\r\nCode;Name;Price;Since;Active;");
     }
     ASSERT_EQ(t.RecordCount(), 1u) << c.content;
     EXPECT_EQ(t.AsInteger("Code"), 77);
@@ -220,9 +226,10 @@ TEST_F(MainLogicTest, WriteChecksEveryRowFirstAndLoadWarnsOfTheSame) {
   ASSERT_EQ(page.MemTable.RecordCount(), 5u);
   ASSERT_EQ(host.kinds, (std::vector<int>{mkWarning}));
   const std::string& warned = host.messages.back();
-  for (const char* part : {"The file has no column \"Price\"", "Line 7, column \"Name\": 24 characters; the page keeps 20",
-                           "Line 3, column \"Name\": holds ';'", "Line 4, column \"Name\": holds a CR",
-                           "Line 4, column \"Name\": holds an LF", "Line 6, column \"Name\": holds 'ë'"})
+  for (const char* part :
+       {"The file has no column \"Price\"", "Line 7, column \"Name\": 24 characters; the page keeps 20",
+        "Line 3, column \"Name\": holds ';'", "Line 4, column \"Name\": holds a CR",
+        "Line 4, column \"Name\": holds an LF", "Line 6, column \"Name\": holds 'ë'"})
     EXPECT_NE(warned.find(part), std::string::npos) << part << " in\n" << warned;
   EXPECT_EQ(warned.find("Line 2,"), std::string::npos) << warned;
 
@@ -257,7 +264,8 @@ TEST_F(MainLogicTest, WriteChecksEveryRowFirstAndLoadWarnsOfTheSame) {
     ADD_FAILURE() << "a row the check refuses was written";
   } catch (const std::runtime_error& e) {
     EXPECT_EQ(std::string(e.what()),
-              "1 of 25 rows cannot go to the ECR as they are; nothing was written.\r\nRow 2: Names have 3 letters here\r\n");
+              "1 of 25 rows cannot go to the ECR as they are; nothing was written.\r\nRow 2: Names have 3 "
+              "letters here\r\n");
   }
   EXPECT_EQ(page.writes, 1);
   EXPECT_EQ(page.MemTable.State(), TableState::Browse);
@@ -284,7 +292,8 @@ TEST_F(MainLogicTest, RefusalListsTheFirstTwentyRowsAndCountsTheRest) {
 TEST_F(MainLogicTest, LogicalNumberOutsideOneTo99IsRefused) {
   logic.Settings.EcrLogNo = 5;
   for (const char* text : {"0", "100", "abc", "", "-1", "5x", "1.5"}) {
-    EXPECT_EQ(logic.SetEcrLogNoText(text), "Error ECR locgical number !\r\nValid number is between 1 and 99.") << text;
+    EXPECT_EQ(logic.SetEcrLogNoText(text), "Error ECR locgical number !\r\nValid number is between 1 and 99.")
+        << text;
     EXPECT_EQ(logic.Settings.EcrLogNo, 5);
   }
   EXPECT_FALSE(std::filesystem::exists(Ini())) << "a refused number saves nothing";
@@ -357,7 +366,8 @@ TEST_F(MainLogicTest, AModelSwitchNamesThePagesWhoseRowsItWouldDrop) {
   const std::string question = logic.ModelSwitchQuestion(17);
   EXPECT_EQ(question.rfind(plain + "\r\n", 0), 0u) << question;  // the known text stays first
   EXPECT_NE(question.find("KL-200"), std::string::npos);
-  EXPECT_NE(question.find("\r\n    " + holding[0] + "\r\n    " + holding[1] + "\r\n"), std::string::npos) << question;
+  EXPECT_NE(question.find("\r\n    " + holding[0] + "\r\n    " + holding[1] + "\r\n"), std::string::npos)
+      << question;
   EXPECT_EQ(question.find(logic.Pages()[1].Caption), std::string::npos);
 
   // An edit of one value counts; so does a deleted row.

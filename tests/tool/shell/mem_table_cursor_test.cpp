@@ -92,7 +92,7 @@ TEST(MemTableCursor, WithoutIndexInsertGoesBeforeTheCurrentRowAppendToTheEnd) {
   add(false, 2);
   // Many inserts at one place run out of room between neighbours and must keep the order.
   table.First();
-  table.Next();  // on 2
+  table.Next();                                  // on 2
   for (int n = 100; n < 180; ++n) add(true, n);  // each goes before the previous one
   add(false, 3);
   std::vector<int64_t> expected = {1};
@@ -115,8 +115,11 @@ TEST(MemTableCursor, TextsAreCutToTheFieldSizeInCharacters) {
 }
 
 TEST(MemTableCursor, NumbersOutsideTheirFieldAreRefused) {
-  MemTable table({{"I", FieldType::Integer}, {"B", FieldType::Boolean}, {"T", FieldType::Time},
-                  {"S", FieldType::String, 5}, {"L", FieldType::LargeInt}});
+  MemTable table({{"I", FieldType::Integer},
+                  {"B", FieldType::Boolean},
+                  {"T", FieldType::Time},
+                  {"S", FieldType::String, 5},
+                  {"L", FieldType::LargeInt}});
   table.Append();
   EXPECT_THROW(table.SetInteger("I", int64_t(1) << 31), EMemTableError);
   EXPECT_NO_THROW(table.SetInteger("I", -(int64_t(1) << 31)));

@@ -59,7 +59,8 @@ TEST(MemTableHooks, FailedCheckOnEditLeavesTheStoredRowUntilCancel) {
 }
 
 TEST(MemTableHooks, BeforePostMayFillFieldsThatAreStored) {
-  MemTable table({{"Line", FieldType::Integer}, {"Text", FieldType::String, 18}, {"UseLength", FieldType::Integer}});
+  MemTable table(
+      {{"Line", FieldType::Integer}, {"Text", FieldType::String, 18}, {"UseLength", FieldType::Integer}});
   table.SetPrimaryIndex("mtClicheByLine", {"Line"});
   table.BeforePost = [](MemTable& t) { t.SetInteger("UseLength", 18 - int64_t(t.AsString("Text").size())); };
   table.Append();

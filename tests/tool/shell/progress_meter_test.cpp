@@ -113,20 +113,22 @@ TEST(ProgressLine, EachStyleWritesWhatItsReaderNeeds) {
 
   const std::string lines = run(ProgressStyle::Lines);
   // Plain lines at most once a second: rows 1, 11 and 21 (at 0.1, 1.1 and 2.1 s); no redraws.
-  EXPECT_EQ(lines, caption + "\n"
-                   "Read item line 1 of 40: 1 of 40 (0%), elapsed 0:00\n"
-                   "Read item line 11 of 40: 11 of 40 (25%), elapsed 0:01, 10 per s, 0:03 left\n"
-                   "Read item line 21 of 40: 21 of 40 (50%), elapsed 0:02, 10 per s, 0:02 left\n"
-                   "Read 40 item lines from ECR 1 in 82 s\n");
+  EXPECT_EQ(lines, caption +
+                       "\n"
+                       "Read item line 1 of 40: 1 of 40 (0%), elapsed 0:00\n"
+                       "Read item line 11 of 40: 11 of 40 (25%), elapsed 0:01, 10 per s, 0:03 left\n"
+                       "Read item line 21 of 40: 21 of 40 (50%), elapsed 0:02, 10 per s, 0:02 left\n"
+                       "Read 40 item lines from ECR 1 in 82 s\n");
 
   const std::string redraw = run(ProgressStyle::Redraw);
   EXPECT_EQ(redraw.find('\n'), caption.size());
   // One redraw per status, plus one for the tick a second after the last one.
   EXPECT_EQ(std::count(redraw.begin(), redraw.end(), '\r'), 22);
   EXPECT_EQ(std::count(redraw.begin(), redraw.end(), '\n'), 3);
-  EXPECT_NE(redraw.find("\rRead item line 21 of 40 [##########..........] 21 of 40 (50%), elapsed 0:03, 6.5 per s, "
-                        "0:04 left\n"),
-            std::string::npos)
+  EXPECT_NE(
+      redraw.find("\rRead item line 21 of 40 [##########..........] 21 of 40 (50%), elapsed 0:03, 6.5 per s, "
+                  "0:04 left\n"),
+      std::string::npos)
       << redraw;
   EXPECT_NE(redraw.find("\nRead 40 item lines from ECR 1 in 82 s\n"), std::string::npos);
 
@@ -148,8 +150,9 @@ TEST(ProgressLine, SummaryWithoutADoneTextUsesTheCaptionAndTheRows) {
   line.Show("Write department row 32", ProgressCount{32, 32}, t0 + seconds(1));
   line.End();
   line.Summary("", t0 + seconds(5));
-  EXPECT_EQ(out.str(), "Write departments to ECR 2\nWrite department row 32: 32 of 32 (96%), elapsed 0:01\n"
-                       "Write departments to ECR 2: 32 rows in 5 s\n");
+  EXPECT_EQ(out.str(),
+            "Write departments to ECR 2\nWrite department row 32: 32 of 32 (96%), elapsed 0:01\n"
+            "Write departments to ECR 2: 32 rows in 5 s\n");
 }
 
 }  // namespace

@@ -24,7 +24,9 @@ TEST(ProgressRunner, TerminalLineShowsEachStatusInPlaceAndEndsTheLine) {
       "Write departments to ECR 3\n"
       "\rWrite department 10 of 11 (elapsed 0:00)"
       "\rWrite department 11 of 11 (elapsed 0:00)"
-      "\rDone (elapsed 0:00)" + std::string(21, ' ') + "\n"
+      "\rDone (elapsed 0:00)" +
+      std::string(21, ' ') +
+      "\n"
       "Write departments to ECR 3 in 0 s\n";
   EXPECT_EQ(out.str(), expected);
   EXPECT_FALSE(job.Error);

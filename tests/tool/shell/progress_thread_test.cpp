@@ -74,7 +74,8 @@ TEST(ProgressThread, ErrorIsCarriedOutWithItsText) {
     ScriptedJob<TEcrBaseProgressThread> server;
     ScriptedJob<TSmProgressThread> plain;
     std::atomic<int> done{0};
-    for (TSmProgressThread* job : {static_cast<TSmProgressThread*>(&server), static_cast<TSmProgressThread*>(&plain)}) {
+    for (TSmProgressThread* job :
+         {static_cast<TSmProgressThread*>(&server), static_cast<TSmProgressThread*>(&plain)}) {
       job->OnDone = [&](TSmProgressThread&) { ++done; };
     }
     server.Statuses = plain.Statuses = {"Row 1"};

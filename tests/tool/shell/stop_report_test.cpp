@@ -38,7 +38,8 @@ TEST(StopReport, SaysHowFarTheWorkGot) {
       // A row broken off in flight is not counted, and a change may or may not have happened.
       {"Read discount row 4", true, "read discount rows 1-3"},
       {"Write department 12 of 30", true,
-       "wrote 11 of 30 departments; the ECR now holds a mix of old and new rows; department 12 may or may not "
+       "wrote 11 of 30 departments; the ECR now holds a mix of old and new rows; department 12 may or may "
+       "not "
        "have reached the ECR"},
       {"Write operator 1", true, "nothing was written; operator 1 may or may not have reached the ECR"},
       {"Write Line: 5 from: 64", false, "stopped at \"Write Line: 5 from: 64\""},
@@ -95,8 +96,10 @@ TEST(StoppedRun, EndsAfterTheRowInFlightAndRecordsHowFarItGot) {
   EXPECT_EQ(runner.Stop()->Signal, SIGTERM);
   EXPECT_EQ(runner.Stop()->LastStatus, "Write department 3 of 10");
   EXPECT_FALSE(runner.Stop()->RowInFlightBroken);
-  EXPECT_NE(out.str().find("\nWrite departments to ECR 1: stopping after the row in flight (SIGTERM again stops at once)\n"),
-            std::string::npos)
+  EXPECT_NE(
+      out.str().find(
+          "\nWrite departments to ECR 1: stopping after the row in flight (SIGTERM again stops at once)\n"),
+      std::string::npos)
       << out.str();
   // The handler is gone with the run: the default action of SIGTERM is back.
   struct sigaction now {};
@@ -130,9 +133,10 @@ TEST(StoppedRun, ARowThatOutlastsTheGraceTimeIsBrokenOffAndSaysSo) {
   EXPECT_FALSE(job.Error);  // the broken call's failure is not shown as an error
   ASSERT_TRUE(runner.Stop());
   EXPECT_TRUE(runner.Stop()->RowInFlightBroken);
-  EXPECT_EQ(StopReport(*runner.Stop()),
-            "wrote 2 of 10 departments; the ECR now holds a mix of old and new rows; department 3 may or may not "
-            "have reached the ECR");
+  EXPECT_EQ(
+      StopReport(*runner.Stop()),
+      "wrote 2 of 10 departments; the ECR now holds a mix of old and new rows; department 3 may or may not "
+      "have reached the ECR");
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "common/credentials/credential_protector.h"
 #include "support/temp_dir.h"
 #include "tool/shell/config_home.h"
-#include "common/credentials/credential_protector.h"
 #include "tool/shell/older_ftp_password.h"
 
 namespace till::prog {
@@ -131,7 +131,8 @@ TEST_F(SettingsFile, AnotherUsersValueReadsEmptyAndSurvivesASave) {
   test::TempDir otherHome;
   const CredentialProtector other(otherHome / "secret.key");
   const std::string sealed = other.Protect("their-secret");
-  test::WriteFile(dir / "tillprog.INI", "[SETTINGS]\r\nServerPassword=" + sealed + "\r\n[Settings]\r\nPassword=enc1:@@@\r\n");
+  test::WriteFile(dir / "tillprog.INI",
+                  "[SETTINGS]\r\nServerPassword=" + sealed + "\r\n[Settings]\r\nPassword=enc1:@@@\r\n");
   TillprogSettings s;
   s.LoadSettings(Ini());
   EXPECT_EQ(s.ServerPassword, "");
@@ -178,13 +179,17 @@ class ScopedEnv {
   void Set(const char* name, const std::optional<std::string>& value) {
     const char* old = std::getenv(name);
     saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-    if (value) setenv(name, value->c_str(), 1);
-    else unsetenv(name);
+    if (value)
+      setenv(name, value->c_str(), 1);
+    else
+      unsetenv(name);
   }
   ~ScopedEnv() {
     for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      if (it->second) setenv(it->first.c_str(), it->second->c_str(), 1);
-      else unsetenv(it->first.c_str());
+      if (it->second)
+        setenv(it->first.c_str(), it->second->c_str(), 1);
+      else
+        unsetenv(it->first.c_str());
     }
   }
 
@@ -196,8 +201,8 @@ TEST_F(SettingsFile, AnUnusableKeyNeverStopsALoadOrASave) {
   test::TempDir otherHome;
   const CredentialProtector other(otherHome / "secret.key");
   const std::string server = other.Protect("srv"), ftp = other.Protect("ftp");
-  const std::string file = "[SETTINGS]\r\nServerPassword=" + server + "\r\nEcrLogNo=5\r\n[Settings]\r\nHost=h\r\nPassword=" +
-                           ftp + "\r\n";
+  const std::string file = "[SETTINGS]\r\nServerPassword=" + server +
+                           "\r\nEcrLogNo=5\r\n[Settings]\r\nHost=h\r\nPassword=" + ftp + "\r\n";
   test::WriteFile(dir / "notAFolder", "x");
   struct Case {
     std::string name;
@@ -209,7 +214,8 @@ TEST_F(SettingsFile, AnUnusableKeyNeverStopsALoadOrASave) {
          std::filesystem::create_directories(config.KeyFile().parent_path());
          test::WriteFile(config.KeyFile(), "short");
        }},
-      {"key folder cannot be made", [&](ScopedEnv& env) { env.Set("XDG_CONFIG_HOME", (dir / "notAFolder").string()); }},
+      {"key folder cannot be made",
+       [&](ScopedEnv& env) { env.Set("XDG_CONFIG_HOME", (dir / "notAFolder").string()); }},
       {"no home at all",
        [&](ScopedEnv& env) {
          env.Set("XDG_CONFIG_HOME", std::nullopt);
@@ -226,13 +232,15 @@ TEST_F(SettingsFile, AnUnusableKeyNeverStopsALoadOrASave) {
     EXPECT_EQ(s.Password, "") << c.name;
     EXPECT_EQ(s.EcrLogNo, 5) << c.name;
     EXPECT_EQ(s.Host, "h") << c.name;
-    EXPECT_EQ(s.Warning.rfind("ServerPassword, Password in " + Ini() + " cannot be read (", 0), 0u) << s.Warning;
+    EXPECT_EQ(s.Warning.rfind("ServerPassword, Password in " + Ini() + " cannot be read (", 0), 0u)
+        << s.Warning;
 
     // A save writes every other setting and never the new password in clear.
     s.EcrLogNo = 8;
     s.ServerPassword = "typed-again";
     ASSERT_NO_THROW(s.SaveSettings(Ini())) << c.name;
-    EXPECT_EQ(s.Warning.rfind("ServerPassword could not be stored protected in " + Ini(), 0), 0u) << s.Warning;
+    EXPECT_EQ(s.Warning.rfind("ServerPassword could not be stored protected in " + Ini(), 0), 0u)
+        << s.Warning;
     const std::string text = Text();
     EXPECT_NE(text.find("EcrLogNo=8\r\n"), std::string::npos) << c.name << "\n" << text;
     EXPECT_NE(text.find("ServerPassword=" + server + "\r\n"), std::string::npos) << c.name << "\n" << text;

@@ -3,8 +3,8 @@
 
 #include "common/ini_file.h"
 #include "page_fixture.h"
-#include "tool/tables/logo_frame.h"
 #include "tool/tables/logo_bitmap.h"
+#include "tool/tables/logo_frame.h"
 
 namespace till::test {
 using namespace till::prog;

@@ -15,7 +15,7 @@ TEST(AltCurrencyRate, ReadFormatsTheDigitsWithThePointPosition) {
     int p, d;
     const char* shown;
   } cases[] = {
-      {1, 150000, "1.50000"}, {0, 150000, "150000"}, {1, 195583, "1.95583"}, {2, 5, "00.0005"},
+      {1, 150000, "1.50000"},   {0, 150000, "150000"}, {1, 195583, "1.95583"}, {2, 5, "00.0005"},
       {5, 1234567, "12345.67"}, {6, 150000, "150000"}, {-1, 42, "000042"},
   };
   for (const Case& c : cases) EXPECT_EQ(FormatAltCurrencyRate(c.p, c.d), c.shown) << c.p << " " << c.d;
@@ -26,7 +26,10 @@ TEST(AltCurrencyRate, WriteSendsPointPositionDigitsAndAnEmptyField) {
     const char* rate;
     const char* fields;
   } cases[] = {
-      {"1.50000", "1;150000;;"}, {"2.50000", "1;250000;;"}, {"150000", "0;150000;;"}, {"12.3456", "2;123456;;"},
+      {"1.50000", "1;150000;;"},
+      {"2.50000", "1;250000;;"},
+      {"150000", "0;150000;;"},
+      {"12.3456", "2;123456;;"},
   };
   for (const Case& c : cases) EXPECT_EQ(AltCurrencyRateFields(c.rate), c.fields) << c.rate;
 }
@@ -36,10 +39,17 @@ TEST(AltCurrencyRate, EntryCheckPadsShortRatesToSixDigits) {
     const char* typed;
     const char* stored;
   } cases[] = {
-      {"1.5", "1.50000"}, {"2.5", "2.50000"}, {"12.34", "12.3400"}, {"1.123456", "1.123456"},
-      {"1.95583", "1.95583"}, {"150000", "150000"}, {"", ""}, {"  ", "  "},
+      {"1.5", "1.50000"},
+      {"2.5", "2.50000"},
+      {"12.34", "12.3400"},
+      {"1.123456", "1.123456"},
+      {"1.95583", "1.95583"},
+      {"150000", "150000"},
+      {"", ""},
+      {"  ", "  "},
       // Without a point every digit is an integer digit.
-      {"2", "2.00000"}, {"15", "15.0000"},
+      {"2", "2.00000"},
+      {"15", "15.0000"},
       {".5", "0.50000"},
   };
   for (const Case& c : cases) EXPECT_EQ(CheckAltCurrencyRate(c.typed), c.stored) << c.typed;

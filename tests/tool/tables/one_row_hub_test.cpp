@@ -80,7 +80,8 @@ TEST_F(OneRowOnHub, RefusedWriteShowsTheEcrError) {
   SetOneRowValues(*page, {"100"});  // the logical number goes up to 99
   page->FindAction("write")->Execute();
   ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_NE(host.messages[0].find("Block to ECR: 1;1;100;;;;;;;;;\r\n"), std::string::npos) << host.messages[0];
+  EXPECT_NE(host.messages[0].find("Block to ECR: 1;1;100;;;;;;;;;\r\n"), std::string::npos)
+      << host.messages[0];
   EXPECT_EQ(store.Answer(1, "R1;1;").substr(0, 6), "1;1;1;");
 }
 

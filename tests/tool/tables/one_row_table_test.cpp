@@ -20,7 +20,10 @@ TEST(OneRowTable, EveryOneRowClassOfTheRegistryIsRegistered) {
       const TFrameClass* c = FindFrameClass(name);
       ASSERT_NE(c, nullptr) << name;
       const char digit = name[14];
-      EXPECT_EQ(c->CliPage, digit == '2' ? "configuration" : digit == '5' ? "receipt-format" : "alt-currency") << name;
+      EXPECT_EQ(c->CliPage, digit == '2'   ? "configuration"
+                            : digit == '5' ? "receipt-format"
+                                           : "alt-currency")
+          << name;
       EXPECT_EQ(c->PageCaption(), digit == '2'   ? "Configuration"
                                   : digit == '5' ? "Receipt format"
                                                  : "Parameters for work with alternative currency")
@@ -96,8 +99,8 @@ TEST(OneRowTable, FunctionNumbersOfThePlainConfiguration) {
   std::vector<std::string> f;
   for (page->MemTable.First(); !page->MemTable.Eof(); page->MemTable.Next())
     f.push_back(page->MemTable.AsString("FunctionNo"));
-  EXPECT_EQ(f, (std::vector<std::string>{"21", "22", "23", "24", "25", "26", "27", "28", "29", "", "11", "12",
-                                         "13", "", "", "16", "17", "18", "", "33"}));
+  EXPECT_EQ(f, (std::vector<std::string>{"21", "22", "23", "24", "25", "26", "27", "28", "29", "",
+                                         "11", "12", "13", "",   "",   "16", "17", "18", "",   "33"}));
 }
 
 struct WriteCase {
@@ -216,9 +219,10 @@ TEST(OneRowTable, ConfigureGivesEachClassItsTexts) {
        "Write parameters from ECR"},
       {"TfrmFrameTable2KL20_04", "Read settings", "Read settings", "Write settings", "Write settings",
        "Read parameters from ECR", "Write parameters from ECR"},
-      {"TfrmFrameTable2_KL200", "Read parameters from ECR", "Create a file for reading the configuration from ECR",
-       "Write parameters from ECR", "Create a file for writing the configuration into ECR",
-       "Read parameters from ECR", "Write parameters from ECR"},
+      {"TfrmFrameTable2_KL200", "Read parameters from ECR",
+       "Create a file for reading the configuration from ECR", "Write parameters from ECR",
+       "Create a file for writing the configuration into ECR", "Read parameters from ECR",
+       "Write parameters from ECR"},
       {"TfrmFrameTable5_KL200", "Read receipt format from ECR",
        "Create a file for reading the receipt format from ECR", "Write receipt format into ECR",
        "Create a file for writing the receipt format into ECR", "Read receipt format from ECR",
@@ -227,7 +231,8 @@ TEST(OneRowTable, ConfigureGivesEachClassItsTexts) {
        "Write receipt format into ECR", "Write receipt format into ECR", "Read receipt format from ECR",
        "Write receipt format into ECR"},
       {"TfrmFrameTable8KL200", "Read settings", "Create a file for reading the settings", "Write settings",
-       "Create a file for writing the settings", "Read configuration from ECR", "Write configuration into ECR"},
+       "Create a file for writing the settings", "Read configuration from ECR",
+       "Write configuration into ECR"},
   };
   for (const TextCase& c : cases) {
     SCOPED_TRACE(c.name);

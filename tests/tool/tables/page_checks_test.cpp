@@ -4,11 +4,11 @@
 #include "tool/shell/frame_class.h"
 #include "tool/tables/cliche_vx20_frame.h"
 #include "tool/tables/cliche_vx25_frame.h"
+#include "tool/tables/date_time_frame.h"
 #include "tool/tables/departments_frame.h"
 #include "tool/tables/discounts_frame.h"
 #include "tool/tables/operators_vx20_frame.h"
 #include "tool/tables/operators_vx25_frame.h"
-#include "tool/tables/date_time_frame.h"
 
 namespace till::test {
 using namespace till::prog;

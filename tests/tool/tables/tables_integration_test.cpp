@@ -6,12 +6,12 @@
 #include "sim/ecr_tables.h"
 #include "tool/tables/barcode_mask_frame.h"
 #include "tool/tables/cliche_frame.h"
+#include "tool/tables/date_time_frame.h"
 #include "tool/tables/departments_frame.h"
 #include "tool/tables/discounts_frame.h"
 #include "tool/tables/logo_frame.h"
 #include "tool/tables/operators_frame.h"
 #include "tool/tables/payments_frame.h"
-#include "tool/tables/date_time_frame.h"
 
 namespace till::test {
 using namespace till::prog;
@@ -223,8 +223,9 @@ TEST_F(TablesOnSim, FailuresOtherThanTheTableEndAreShown) {
   ASSERT_EQ(Errors().size(), 2u);
   EXPECT_EQ(Errors().back().find("No connection to ECR Server !"), std::string::npos) << Errors().back();
   EXPECT_NE(Errors().back().find("refused"), std::string::npos) << Errors().back();
-  EXPECT_NE(Errors().back().find("ECR server: 127.0.0.1:" + std::to_string(host.connection.ServerPort) + "\r\n"),
-            std::string::npos)
+  EXPECT_NE(
+      Errors().back().find("ECR server: 127.0.0.1:" + std::to_string(host.connection.ServerPort) + "\r\n"),
+      std::string::npos)
       << Errors().back();
   EXPECT_NE(Errors().back().find("Configuration > ECR Server"), std::string::npos);
 }
