@@ -6,6 +6,7 @@
 
 #include "common/code_tables.h"
 #include "common/credentials/credential_protector.h"
+#include "common/ecr_range.h"
 #include "common/ini_file.h"
 #include "common/text_encoding.h"
 #include "common/trim.h"
@@ -70,13 +71,11 @@ std::vector<uint8_t> ParseEcrList(std::string_view text) {
     const std::string part = Trim(all.substr(pos, comma - pos));
     pos = comma + 1;
     if (part.empty()) throw ConfigError("ECR list \"" + all + "\": empty entry");
-    const std::size_t dash = part.find('-');
-    const auto from = WholeNumber(Trim(part.substr(0, dash)));
-    const auto to = dash == std::string::npos ? from : WholeNumber(Trim(part.substr(dash + 1)));
-    if (!from || !to || *from < 1 || *to > 99 || *from > *to)
+    const auto range = EcrRange(part);
+    if (!range)
       throw ConfigError("ECR list \"" + all + "\": \"" + part +
                         "\" is not an ECR number 1 to 99 or a range of them");
-    for (long n = *from; n <= *to; ++n) out.push_back(uint8_t(n));
+    for (int n = range->first; n <= range->second; ++n) out.push_back(uint8_t(n));
   }
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());

@@ -1,24 +1,12 @@
 #include "common/served_ecrs.h"
 
-#include <algorithm>
-
 #include "common/client_message.h"
+#include "common/ecr_range.h"
 
 namespace till {
 namespace {
 
 constexpr std::size_t kTextRoom = kMaxMessageSize - kMessageHeaderSize;
-
-std::optional<int> EcrNumber(std::string_view text) {
-  if (text.empty() || text.size() > 2) return std::nullopt;
-  int value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  if (value < 1 || value > 99) return std::nullopt;
-  return value;
-}
 
 }  // namespace
 
@@ -48,14 +36,11 @@ std::optional<std::vector<int>> ParseServedEcrs(std::string_view text) {
     if (end == std::string_view::npos) return std::nullopt;
     const std::string_view part = text.substr(0, end);
     text.remove_prefix(end + 1);
-    const auto dash = part.find('-');
-    const auto first = EcrNumber(part.substr(0, dash));
-    const auto last = dash == std::string_view::npos ? first : EcrNumber(part.substr(dash + 1));
-    if (!first || !last || *last < *first) return std::nullopt;
-    for (int n = *first; n <= *last; ++n) numbers.push_back(n);
+    const auto range = EcrRange(part);
+    if (!range) return std::nullopt;
+    for (int n = range->first; n <= range->second; ++n) numbers.push_back(n);
   }
-  std::sort(numbers.begin(), numbers.end());
-  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  SortUniqueEcrs(numbers);
   return numbers;
 }
 
